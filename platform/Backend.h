@@ -1,0 +1,66 @@
+#pragma once
+// The narrow interface between the framework and what really runs it: a real
+// window with SDL, or a scripted stand-in for tests. Game code never sees it.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "Types.h"
+
+namespace platform {
+
+struct InputEvent {
+    enum class Kind { MouseDown, MouseUp, MouseMove, Expose, Close };
+    Kind kind = Kind::Expose;
+    int x = 0;
+    int y = 0;
+    TMouseButton button = mbLeft;
+    bool doubleClick = false;
+};
+
+// A 32 x 32 icon as ARGB pixels, top row first.
+struct IconPixels {
+    int width = 0;
+    int height = 0;
+    const std::uint32_t* argb = nullptr;
+};
+
+struct WindowSpec {
+    std::string caption;
+    int left = 0;  // outer top-left corner on the screen
+    int top = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    IconPixels icon;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+    virtual void openWindow(const WindowSpec& spec) = 0;
+    virtual void closeWindow() = 0;
+    // Next raw input event, if one is waiting.
+    virtual bool pollEvent(InputEvent& ev) = 0;
+    // Blocks until an event may be waiting or timeoutMs has passed.
+    virtual void waitEvent(std::uint32_t timeoutMs) = 0;
+    // Milliseconds, unsigned 32-bit, wrapping.
+    virtual std::uint32_t tickCount() = 0;
+    // Virtual-key codes of the framework (VK_LEFT, VK_RIGHT, ...).
+    virtual bool keyHeld(int vk) = 0;
+    // Shows the given pixel rectangles of the composed client area (XRGB rows).
+    virtual void present(const std::uint32_t* pixels, int pitchBytes, const TRect* rects, int count) = 0;
+    virtual void showError(const std::string& caption, const std::string& text) = 0;
+    // Starts a WAV file image in the background, cutting off the one playing;
+    // null or unplayable data stops playback and plays nothing.
+    virtual void playSound(const std::uint8_t* wav, std::size_t size) = 0;
+    // Memory that held a wave is about to go away: stop reading it.
+    virtual void soundReleased(const std::uint8_t* wav) = 0;
+};
+
+Backend& backend();
+bool hasBackend();
+// Installs the backend used from now on; returns the previous one.
+std::unique_ptr<Backend> setBackend(std::unique_ptr<Backend> b);
+
+}  // namespace platform

@@ -1,0 +1,33 @@
+#pragma once
+// The framework's exception classes. Handlers raise them; the event loop
+// catches whatever escapes and shows its message.
+#include <stdexcept>
+#include <string>
+
+class Exception : public std::runtime_error {
+public:
+    explicit Exception(const std::string& message) : std::runtime_error(message) {}
+    std::string Message() const { return what(); }
+};
+
+class EInvalidOperation : public Exception {
+    using Exception::Exception;
+};
+class EConvertError : public Exception {
+    using Exception::Exception;
+};
+class EReadError : public Exception {
+    using Exception::Exception;
+};
+class EInvalidGraphic : public Exception {
+    using Exception::Exception;
+};
+class EJPEG : public Exception {
+    using Exception::Exception;
+};
+class ERangeError : public Exception {
+    using Exception::Exception;
+};
+class EOutOfRange : public Exception {
+    using Exception::Exception;
+};

@@ -1,0 +1,429 @@
+#include "Forms.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+
+#include "Exceptions.h"
+#include "Windows.h"
+
+TApplication* Application = nullptr;
+
+namespace platform {
+namespace {
+std::unique_ptr<Backend>& backendSlot() {
+    static std::unique_ptr<Backend> slot;
+    return slot;
+}
+}  // namespace
+
+Backend& backend() {
+    auto& b = backendSlot();
+    if (!b) throw Exception("No platform backend installed");
+    return *b;
+}
+
+bool hasBackend() { return backendSlot() != nullptr; }
+
+std::unique_ptr<Backend> setBackend(std::unique_ptr<Backend> b) {
+    std::swap(backendSlot(), b);
+    return b;
+}
+
+void startApplication(std::unique_ptr<Backend> b) {
+    stopApplication();
+    setBackend(std::move(b));
+    Application = new TApplication();
+}
+
+void stopApplication() {
+    delete Application;
+    Application = nullptr;
+    setBackend(nullptr);
+}
+}  // namespace platform
+
+std::uint32_t GetTickCount() { return platform::backend().tickCount(); }
+
+std::int16_t GetKeyState(int vk) {
+    return platform::backend().keyHeld(vk) ? static_cast<std::int16_t>(-128) : static_cast<std::int16_t>(0);
+}
+
+bool sndPlaySound(const void* memory, std::size_t size, unsigned) {
+    platform::backend().playSound(static_cast<const std::uint8_t*>(memory), memory ? size : 0);
+    return memory != nullptr;
+}
+
+// ---- TImage ----
+
+TImage::TImage(TForm* owner) : TComponent(owner), form_(owner) {
+    if (form_) form_->images_.push_back(this);
+}
+
+TImage::~TImage() {
+    if (form_) {
+        auto& v = form_->images_;
+        v.erase(std::remove(v.begin(), v.end(), this), v.end());
+    }
+    if (Application && Application->pressedImage_ == this) Application->pressedImage_ = nullptr;
+}
+
+void TImage::SetVisible(bool v) {
+    if (v == visible_) return;
+    visible_ = v;
+    if (form_) {
+        form_->dirty_.Add(TRect{Left, Top, Left + Width, Top + Height});
+        form_->Invalidate();
+    }
+}
+
+// ---- TTimer ----
+
+TTimer::TTimer(TComponent* owner) : TComponent(owner) {
+    if (Application) Application->timers_.push_back(this);
+    restart();
+}
+
+TTimer::~TTimer() {
+    if (Application) Application->removeTimer(this);
+}
+
+void TTimer::restart() {
+    pending_ = false;
+    nextDue_ = GetTickCount() + interval_;
+}
+
+void TTimer::SetInterval(std::uint32_t ms) {
+    if (ms == interval_) return;
+    interval_ = ms;
+    if (enabled_) restart();
+}
+
+void TTimer::SetEnabled(bool on) {
+    if (on == enabled_) return;
+    enabled_ = on;
+    if (on) {
+        restart();
+    } else {
+        pending_ = false;
+    }
+}
+
+// ---- TForm ----
+
+TForm::TForm(TComponent* owner) : TComponent(owner) {}
+
+TForm::~TForm() {
+    if (surface_) platform::freeSurface(surface_);
+}
+
+void TForm::SetClientSize(int width, int height) {
+    if (surface_) platform::freeSurface(surface_);
+    surface_ = platform::createSurface(width, height);
+    clientWidth_ = width;
+    clientHeight_ = height;
+    canvas_.Attach(surface_, &dirty_);
+    dirty_.AddAll(width, height);
+}
+
+void TForm::SetIcon(std::vector<std::uint32_t> argb, int width, int height) {
+    icon_ = std::move(argb);
+    iconWidth_ = width;
+    iconHeight_ = height;
+}
+
+void TForm::Invalidate() {
+    if (Application) Application->postPaint();
+}
+
+void TForm::DoCreate() {
+    if (OnCreate) OnCreate(this);
+}
+
+void TForm::Show() {
+    if (shown_) return;
+    shown_ = true;
+    platform::WindowSpec spec;
+    spec.caption = Caption;
+    spec.left = Left;
+    spec.top = Top;
+    spec.clientWidth = clientWidth_;
+    spec.clientHeight = clientHeight_;
+    spec.icon = platform::IconPixels{iconWidth_, iconHeight_, icon_.empty() ? nullptr : icon_.data()};
+    platform::backend().openWindow(spec);
+    Invalidate();
+}
+
+// ---- TApplication ----
+
+TApplication::TApplication() : TComponent(nullptr) {}
+
+TApplication::~TApplication() {
+    OnIdle = nullptr;
+    forms_.clear();
+    if (frame_) platform::freeSurface(frame_);
+}
+
+void TApplication::adoptForm(std::unique_ptr<TForm> form) {
+    if (!mainForm_) mainForm_ = form.get();
+    forms_.push_back(std::move(form));
+}
+
+void TApplication::removeTimer(TTimer* t) {
+    timers_.erase(std::remove(timers_.begin(), timers_.end(), t), timers_.end());
+    for (auto it = queue_.begin(); it != queue_.end();) {
+        if (it->kind == Message::Kind::Timer && it->timer == t) {
+            it = queue_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void TApplication::ShowException(const std::string& message) {
+    platform::backend().showError(Title, message);
+}
+
+void TApplication::ShowMainForm() {
+    if (mainForm_) mainForm_->Show();
+}
+
+void TApplication::Run() {
+    ShowMainForm();
+    while (!terminated_) Step();
+    platform::backend().closeWindow();
+}
+
+void TApplication::pump() {
+    platform::Backend& b = platform::backend();
+    platform::InputEvent ev;
+    while (b.pollEvent(ev)) {
+        switch (ev.kind) {
+            case platform::InputEvent::Kind::Close:
+                Terminate();
+                break;
+            case platform::InputEvent::Kind::Expose:
+                if (mainForm_) mainForm_->dirty_.AddAll(mainForm_->clientWidth_, mainForm_->clientHeight_);
+                postPaint();
+                break;
+            default:
+                queue_.push_back(Message{Message::Kind::Input, ev, nullptr});
+        }
+    }
+    std::uint32_t now = b.tickCount();
+    for (TTimer* t : timers_) {
+        if (!t->enabled_ || t->interval_ == 0 || t->pending_) continue;
+        if (static_cast<std::int32_t>(now - t->nextDue_) < 0) continue;
+        queue_.push_back(Message{Message::Kind::Timer, {}, t});
+        t->pending_ = true;
+        t->nextDue_ += t->interval_;
+        // A late timer is not made up: the next event comes one period on.
+        if (static_cast<std::int32_t>(now - t->nextDue_) >= 0) t->nextDue_ = now + t->interval_;
+    }
+}
+
+std::uint32_t TApplication::msUntilNextTimer(std::uint32_t now) const {
+    std::uint32_t best = UINT32_MAX;
+    for (const TTimer* t : timers_) {
+        if (!t->enabled_ || t->interval_ == 0 || t->pending_) continue;
+        auto d = static_cast<std::int32_t>(t->nextDue_ - now);
+        std::uint32_t wait = d > 0 ? static_cast<std::uint32_t>(d) : 0;
+        best = std::min(best, wait);
+    }
+    return best;
+}
+
+// Input and timer messages come in order; a paint is made only once nothing
+// else waits, and several requests give one paint.
+bool TApplication::dispatchOne() {
+    if (!queue_.empty()) {
+        Message m = queue_.front();
+        queue_.pop_front();
+        try {
+            if (m.kind == Message::Kind::Timer) {
+                TTimer* t = m.timer;
+                t->pending_ = false;
+                if (t->enabled_ && t->OnTimer) t->OnTimer(t);
+            } else {
+                dispatchInput(m.input);
+            }
+        } catch (const std::exception& e) {
+            ShowException(e.what());
+        } catch (...) {
+            ShowException("Unknown error");
+        }
+        return true;
+    }
+    if (paintPending_) {
+        paintPending_ = false;
+        try {
+            paint();
+        } catch (const std::exception& e) {
+            ShowException(e.what());
+        } catch (...) {
+            ShowException("Unknown error");
+        }
+        return true;
+    }
+    return false;
+}
+
+void TApplication::paint() {
+    TForm* f = mainForm_;
+    if (!f || !f->surface_) return;
+    SDL_FillRect(f->surface_, nullptr,
+                 SDL_MapRGB(f->surface_->format, static_cast<Uint8>(GetRValue(f->Color)),
+                            static_cast<Uint8>(GetGValue(f->Color)), static_cast<Uint8>(GetBValue(f->Color))));
+    f->dirty_.AddAll(f->clientWidth_, f->clientHeight_);
+    if (f->OnPaint) f->OnPaint(f);
+}
+
+void TApplication::dispatchInput(const platform::InputEvent& ev) {
+    TForm* f = mainForm_;
+    if (!f) return;
+    using K = platform::InputEvent::Kind;
+    auto imageAt = [f](int x, int y) -> TImage* {
+        const auto& imgs = f->images_;
+        for (auto it = imgs.rbegin(); it != imgs.rend(); ++it)
+            if ((*it)->Visible() && (*it)->Contains(x, y)) return *it;
+        return nullptr;
+    };
+    TShiftState shift = 0;
+    if (ev.button == mbLeft) shift |= ssLeft;
+    if (ev.button == mbRight) shift |= ssRight;
+    if (ev.button == mbMiddle) shift |= ssMiddle;
+    switch (ev.kind) {
+        case K::MouseDown: {
+            if (TImage* img = imageAt(ev.x, ev.y)) {
+                if (ev.button == mbLeft) pressedImage_ = img;
+                return;
+            }
+            if (ev.button == mbLeft) formCapture_ = true;
+            if (ev.doubleClick) shift |= ssDouble;
+            if (f->OnMouseDown) f->OnMouseDown(f, ev.button, shift, ev.x, ev.y);
+            return;
+        }
+        case K::MouseUp: {
+            if (ev.button != mbLeft) return;
+            TImage* img = pressedImage_;
+            pressedImage_ = nullptr;
+            formCapture_ = false;
+            if (img && img->Visible() && img->Contains(ev.x, ev.y) && img->OnClick) img->OnClick(img);
+            return;
+        }
+        case K::MouseMove: {
+            if (pressedImage_) return;
+            if (!formCapture_) {
+                if (imageAt(ev.x, ev.y)) return;
+                if (!f->ClientRect().Contains(ev.x, ev.y)) return;
+            }
+            if (f->OnMouseMove) f->OnMouseMove(f, 0, ev.x, ev.y);
+            return;
+        }
+        default:
+            return;
+    }
+}
+
+void TApplication::composeAll() {
+    TForm* f = mainForm_;
+    if (!frame_ || frame_->w != f->clientWidth_ || frame_->h != f->clientHeight_) {
+        if (frame_) platform::freeSurface(frame_);
+        frame_ = platform::createSurface(f->clientWidth_, f->clientHeight_);
+    }
+    TCanvas frameCanvas(frame_);
+    for (int i = 0; i < f->dirty_.Count(); ++i) {
+        const TRect& r = f->dirty_.At(i);
+        SDL_Rect clip{r.Left, r.Top, r.Width(), r.Height()};
+        SDL_SetClipRect(frame_, &clip);
+        SDL_Rect src = clip;
+        SDL_Rect dst = clip;
+        SDL_BlitSurface(f->surface_, &src, frame_, &dst);
+        for (TImage* img : f->images_) {
+            if (img->Visible() && img->Picture()) img->Picture()->Draw(frameCanvas, img->Left, img->Top);
+        }
+    }
+    SDL_SetClipRect(frame_, nullptr);
+}
+
+void TApplication::present() {
+    TForm* f = mainForm_;
+    if (!f || !f->surface_ || f->dirty_.Empty()) return;
+    try {
+        composeAll();
+    } catch (const std::exception& e) {
+        f->dirty_.Clear();
+        ShowException(e.what());
+        return;
+    }
+    TRect rects[TDirtyRegion::MaxRects];
+    int n = f->dirty_.Count();
+    for (int i = 0; i < n; ++i) rects[i] = f->dirty_.At(i);
+    f->dirty_.Clear();
+    if (f->shown_) platform::backend().present(static_cast<const std::uint32_t*>(frame_->pixels), frame_->pitch, rects, n);
+}
+
+void TApplication::Step() {
+    pump();
+    if (dispatchOne()) {
+        present();
+        return;
+    }
+    bool done = true;
+    if (OnIdle) {
+        // A copy: the handler may empty the slot while it runs.
+        TIdleEvent idle = OnIdle;
+        try {
+            idle(this, done);
+        } catch (const std::exception& e) {
+            ShowException(e.what());
+        } catch (...) {
+            ShowException("Unknown error");
+        }
+    }
+    present();
+    if (terminated_ || !queue_.empty() || paintPending_) return;
+    platform::Backend& b = platform::backend();
+    std::uint32_t timeout = msUntilNextTimer(b.tickCount());
+    // A handler that asks to be called again gets the processor back within a
+    // millisecond, without spinning in between.
+    if (!done) timeout = std::min<std::uint32_t>(timeout, 1);
+    b.waitEvent(timeout);
+}
+
+void TApplication::ProcessMessages() {
+    pump();
+    bool any = false;
+    while (dispatchOne()) {
+        any = true;
+        pump();
+    }
+    present();
+    if (!any && !terminated_) platform::backend().waitEvent(1);
+}
+
+TColor TApplication::ScreenPixel(int x, int y) {
+    TForm* f = mainForm_;
+    if (!f || !f->ClientRect().Contains(x, y)) return clBlack;
+    for (auto it = f->images_.rbegin(); it != f->images_.rend(); ++it) {
+        TImage* img = *it;
+        if (!img->Visible() || !img->Picture() || !img->Contains(x, y)) continue;
+        TGraphic* g = img->Picture();
+        int px = x - img->Left, py = y - img->Top;
+        if (px >= g->Width() || py >= g->Height()) continue;
+        if (auto* j = dynamic_cast<TJPEGImage*>(g)) return j->Bitmap().Canvas().Pixel(px, py);
+        if (auto* bm = dynamic_cast<TBitmap*>(g)) return bm->Canvas().Pixel(px, py);
+    }
+    return f->canvas_.Pixel(x, y);
+}
+
+void TApplication::SaveScreenBMP(const std::string& path) {
+    TForm* f = mainForm_;
+    if (!f) return;
+    // Compose everything, then put back what still waits to be presented.
+    TDirtyRegion pending = f->dirty_;
+    f->dirty_.AddAll(f->clientWidth_, f->clientHeight_);
+    composeAll();
+    f->dirty_ = pending;
+    if (SDL_SaveBMP(frame_, path.c_str()) != 0) throw Exception(std::string("Cannot save ") + path + ": " + SDL_GetError());
+}

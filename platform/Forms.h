@@ -1,0 +1,191 @@
+#pragma once
+// Window, picture, timer and application: the event-driven model the game stands on.
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Backend.h"
+#include "Classes.h"
+#include "Graphics.h"
+#include "Types.h"
+
+struct SDL_Surface;
+class TForm;
+class TApplication;
+
+using TMouseEvent = std::function<void(TObject* Sender, TMouseButton Button, TShiftState Shift, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TObject* Sender, TShiftState Shift, int X, int Y)>;
+using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
+
+// A picture on the window. While visible it is painted over the window's own
+// drawing and takes every mouse event inside its area.
+class TImage : public TComponent {
+public:
+    explicit TImage(TForm* owner);
+    ~TImage() override;
+    int Left = 0;
+    int Top = 0;
+    int Width = 105;
+    int Height = 105;
+    bool Visible() const { return visible_; }
+    // Showing or hiding marks the area for repainting.
+    void SetVisible(bool v);
+    void SetPicture(std::unique_ptr<TGraphic> g) { picture_ = std::move(g); }
+    TGraphic* Picture() const { return picture_.get(); }
+    // A left-button press and release inside the picture.
+    TNotifyEvent OnClick;
+    bool Contains(int x, int y) const { return x >= Left && x < Left + Width && y >= Top && y < Top + Height; }
+
+private:
+    TForm* form_;
+    bool visible_ = true;
+    std::unique_ptr<TGraphic> picture_;
+};
+
+// Periodic events made by the event loop itself, on the main thread.
+class TTimer : public TComponent {
+public:
+    explicit TTimer(TComponent* owner);
+    ~TTimer() override;
+    std::uint32_t Interval() const { return interval_; }
+    void SetInterval(std::uint32_t ms);
+    bool Enabled() const { return enabled_; }
+    void SetEnabled(bool on);
+    TNotifyEvent OnTimer;
+
+private:
+    friend class TApplication;
+    void restart();
+    bool enabled_ = true;
+    std::uint32_t interval_ = 1000;
+    std::uint32_t nextDue_ = 0;
+    bool pending_ = false;
+};
+
+// A window with a fixed-size client area that handlers draw on directly.
+class TForm : public TComponent {
+public:
+    explicit TForm(TComponent* owner);
+    ~TForm() override;
+
+    std::string Caption;
+    int Left = 0;  // outer top-left corner on the screen
+    int Top = 0;
+    TColor Color = clBlack;
+    void SetClientSize(int width, int height);
+    int ClientWidth() const { return clientWidth_; }
+    int ClientHeight() const { return clientHeight_; }
+    TRect ClientRect() const { return TRect{0, 0, clientWidth_, clientHeight_}; }
+    TCanvas& Canvas() { return canvas_; }
+    void SetIcon(std::vector<std::uint32_t> argb, int width, int height);
+
+    TNotifyEvent OnCreate;
+    TNotifyEvent OnPaint;
+    TMouseEvent OnMouseDown;
+    TMouseMoveEvent OnMouseMove;
+
+    // Asks for a repaint: the background is erased, then OnPaint runs.
+    void Invalidate();
+    void Show();
+
+    const std::vector<TImage*>& Images() const { return images_; }
+
+protected:
+    void DoCreate();
+
+private:
+    friend class TImage;
+    friend class TApplication;
+    SDL_Surface* surface_ = nullptr;
+    TDirtyRegion dirty_;
+    TCanvas canvas_;
+    int clientWidth_ = 0;
+    int clientHeight_ = 0;
+    std::vector<TImage*> images_;
+    std::vector<std::uint32_t> icon_;
+    int iconWidth_ = 0;
+    int iconHeight_ = 0;
+    bool shown_ = false;
+};
+
+class TApplication : public TComponent {
+public:
+    TApplication();
+    ~TApplication() override;
+
+    void Initialize() {}
+    std::string Title;
+    TIdleEvent OnIdle;
+
+    template <class T>
+    void CreateForm(T*& ref) {
+        auto form = std::make_unique<T>(this);
+        ref = form.get();
+        adoptForm(std::move(form));
+    }
+    TForm* MainForm() const { return mainForm_; }
+
+    // Shows the main window and runs the event loop until terminated.
+    void Run();
+    // Dispatches every waiting message, never the idle step. When nothing was
+    // waiting it rests up to 1 ms for the next message, so a caller that polls
+    // it in a loop does not keep a core busy for nothing.
+    void ProcessMessages();
+    // Marks the application as terminated; the loop stops at its next pass.
+    void Terminate() { terminated_ = true; }
+    bool Terminated() const { return terminated_; }
+    // Shows an error box captioned with the title.
+    void ShowException(const std::string& message);
+
+    // One pass of the event loop: a message, or else the idle step and a wait.
+    void Step();
+    // Shows the main window without running the loop.
+    void ShowMainForm();
+    // The client area as the player sees it: window drawing with visible pictures over it.
+    TColor ScreenPixel(int x, int y);
+    void SaveScreenBMP(const std::string& path);
+    bool PaintPending() const { return paintPending_; }
+    std::size_t QueuedMessages() const { return queue_.size(); }
+
+private:
+    friend class TTimer;
+    friend class TForm;
+    friend class TImage;
+    struct Message {
+        enum class Kind { Input, Timer };
+        Kind kind;
+        platform::InputEvent input;
+        TTimer* timer;
+    };
+    void adoptForm(std::unique_ptr<TForm> form);
+    void pump();
+    bool dispatchOne();
+    void dispatchInput(const platform::InputEvent& ev);
+    void paint();
+    void present();
+    void composeAll();
+    std::uint32_t msUntilNextTimer(std::uint32_t now) const;
+    void removeTimer(TTimer* t);
+    void postPaint() { paintPending_ = true; }
+
+    std::vector<std::unique_ptr<TForm>> forms_;
+    TForm* mainForm_ = nullptr;
+    std::deque<Message> queue_;
+    std::vector<TTimer*> timers_;
+    bool paintPending_ = false;
+    bool terminated_ = false;
+    TImage* pressedImage_ = nullptr;
+    bool formCapture_ = false;
+    SDL_Surface* frame_ = nullptr;
+};
+
+extern TApplication* Application;
+
+namespace platform {
+// Creates a fresh Application on the given backend (tests make one per case).
+void startApplication(std::unique_ptr<Backend> b);
+void stopApplication();
+}  // namespace platform

@@ -1,0 +1,315 @@
+#include "Graphics.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "Exceptions.h"
+
+namespace platform {
+SDL_Surface* createSurface(int width, int height) {
+    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+    if (!s) throw EOutOfRange(std::string("Cannot create a drawing surface: ") + SDL_GetError());
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
+    SDL_FillRect(s, nullptr, 0);
+    return s;
+}
+void freeSurface(SDL_Surface* s) { SDL_FreeSurface(s); }
+}  // namespace platform
+
+namespace {
+std::uint32_t mapColor(const SDL_Surface* s, TColor c) {
+    return SDL_MapRGB(s->format, static_cast<Uint8>(GetRValue(c)), static_cast<Uint8>(GetGValue(c)),
+                      static_cast<Uint8>(GetBValue(c)));
+}
+
+// Intersects r with (0, 0, w, h) in 64-bit arithmetic, so no coordinate can overflow.
+bool clipTo(long long& l, long long& t, long long& r, long long& b, int w, int h) {
+    l = std::max(l, 0LL);
+    t = std::max(t, 0LL);
+    r = std::min(r, static_cast<long long>(w));
+    b = std::min(b, static_cast<long long>(h));
+    return l < r && t < b;
+}
+
+std::uint32_t rd32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t rd16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+void wr32(std::uint8_t* p, std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
+}
+}  // namespace
+
+void TDirtyRegion::Add(const TRect& r) {
+    if (r.Left >= r.Right || r.Top >= r.Bottom) return;
+    for (int i = 0; i < count_; ++i) {
+        TRect& o = rects_[i];
+        if (r.Left >= o.Left && r.Top >= o.Top && r.Right <= o.Right && r.Bottom <= o.Bottom) return;
+    }
+    if (count_ < MaxRects) {
+        rects_[count_++] = r;
+        return;
+    }
+    // Too many pieces: one bounding box is cheaper than tracking them all.
+    TRect u = r;
+    for (int i = 0; i < count_; ++i) {
+        u.Left = std::min(u.Left, rects_[i].Left);
+        u.Top = std::min(u.Top, rects_[i].Top);
+        u.Right = std::max(u.Right, rects_[i].Right);
+        u.Bottom = std::max(u.Bottom, rects_[i].Bottom);
+    }
+    rects_[0] = u;
+    count_ = 1;
+}
+
+int TCanvas::Width() const { return surface_ ? surface_->w : 0; }
+int TCanvas::Height() const { return surface_ ? surface_->h : 0; }
+
+void TCanvas::markDirty(const TRect& r) {
+    if (dirty_) dirty_->Add(r);
+}
+
+void TCanvas::FillRect(const TRect& r) {
+    if (!surface_ || Brush.Style == bsClear) return;
+    long long l = r.Left, t = r.Top, rr = r.Right, b = r.Bottom;
+    if (!clipTo(l, t, rr, b, surface_->w, surface_->h)) return;
+    SDL_Rect d{static_cast<int>(l), static_cast<int>(t), static_cast<int>(rr - l), static_cast<int>(b - t)};
+    SDL_FillRect(surface_, &d, mapColor(surface_, Brush.Color()));
+    markDirty(TRect{d.x, d.y, d.x + d.w, d.y + d.h});
+}
+
+namespace {
+// Clips a same-size copy against both surfaces; returns false when nothing is left.
+bool clipCopy(long long dx, long long dy, long long sx, long long sy, long long w, long long h, int sw, int sh,
+              int dw, int dh, SDL_Rect& s, SDL_Rect& d) {
+    if (w <= 0 || h <= 0) return false;
+    // Source bounds.
+    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
+    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    w = std::min(w, sw - sx);
+    h = std::min(h, sh - sy);
+    // Destination bounds.
+    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
+    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+    w = std::min(w, dw - dx);
+    h = std::min(h, dh - dy);
+    if (w <= 0 || h <= 0) return false;
+    s = SDL_Rect{static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h)};
+    d = SDL_Rect{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(w), static_cast<int>(h)};
+    return true;
+}
+
+long long spanOf(int a, int b) { return static_cast<long long>(b) - a; }
+}  // namespace
+
+void TCanvas::CopyAt(long long x, long long y, TCanvas& source, long long sx, long long sy, long long w, long long h) {
+    if (!surface_ || !source.surface_) return;
+    SDL_Rect s, d;
+    if (!clipCopy(x, y, sx, sy, w, h, source.surface_->w, source.surface_->h, surface_->w, surface_->h, s, d)) return;
+    SDL_BlitSurface(source.surface_, &s, surface_, &d);
+    markDirty(TRect{d.x, d.y, d.x + d.w, d.y + d.h});
+}
+
+void TCanvas::MaskedCopyAt(long long x, long long y, TBitmap& bitmap, long long sx, long long sy, long long w,
+                           long long h, TColor transparent) {
+    SDL_Surface* src = bitmap.Canvas().Surface();
+    if (!surface_ || !src) return;
+    SDL_Rect s, d;
+    if (!clipCopy(x, y, sx, sy, w, h, src->w, src->h, surface_->w, surface_->h, s, d)) return;
+    SDL_SetColorKey(src, SDL_TRUE, mapColor(src, transparent));
+    SDL_BlitSurface(src, &s, surface_, &d);
+    SDL_SetColorKey(src, SDL_FALSE, 0);
+    markDirty(TRect{d.x, d.y, d.x + d.w, d.y + d.h});
+}
+
+void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect) {
+    if (!surface_ || !source.surface_) return;
+    long long w = spanOf(sourceRect.Left, sourceRect.Right), h = spanOf(sourceRect.Top, sourceRect.Bottom);
+    if (spanOf(dest.Left, dest.Right) == w && spanOf(dest.Top, dest.Bottom) == h) {
+        CopyAt(dest.Left, dest.Top, source, sourceRect.Left, sourceRect.Top, w, h);
+        return;
+    }
+    // Different sizes stretch; nothing in the game asks for it, but the canvas allows it.
+    if (dest.Width() <= 0 || dest.Height() <= 0 || w <= 0 || h <= 0) return;
+    SDL_Rect s{sourceRect.Left, sourceRect.Top, sourceRect.Width(), sourceRect.Height()};
+    SDL_Rect d{dest.Left, dest.Top, dest.Width(), dest.Height()};
+    SDL_BlitScaled(source.surface_, &s, surface_, &d);
+    long long l = dest.Left, t = dest.Top, r = dest.Right, b = dest.Bottom;
+    if (clipTo(l, t, r, b, surface_->w, surface_->h))
+        markDirty(TRect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)});
+}
+
+void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& sourceRect, TColor transparent) {
+    long long w = spanOf(sourceRect.Left, sourceRect.Right), h = spanOf(sourceRect.Top, sourceRect.Bottom);
+    if (spanOf(dest.Left, dest.Right) != w || spanOf(dest.Top, dest.Bottom) != h) return;
+    MaskedCopyAt(dest.Left, dest.Top, bitmap, sourceRect.Left, sourceRect.Top, w, h, transparent);
+}
+
+TColor TCanvas::Pixel(int x, int y) const {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return clBlack;
+    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch;
+    std::uint32_t p;
+    std::memcpy(&p, row + static_cast<std::size_t>(x) * 4, 4);
+    Uint8 r, g, b;
+    SDL_GetRGB(p, surface_->format, &r, &g, &b);
+    return RGBColor(r, g, b);
+}
+
+void TCanvas::SetPixel(int x, int y, TColor c) {
+    if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return;
+    auto* row = static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch;
+    std::uint32_t p = mapColor(surface_, c);
+    std::memcpy(row + static_cast<std::size_t>(x) * 4, &p, 4);
+    markDirty(TRect{x, y, x + 1, y + 1});
+}
+
+// ---- TBitmap ----
+
+TBitmap::TBitmap() = default;
+TBitmap::~TBitmap() { replaceSurface(nullptr); }
+
+int TBitmap::Width() const { return surface_ ? surface_->w : 0; }
+int TBitmap::Height() const { return surface_ ? surface_->h : 0; }
+
+void TBitmap::replaceSurface(SDL_Surface* s) {
+    if (surface_) SDL_FreeSurface(surface_);
+    surface_ = s;
+    canvas_.Attach(s);
+}
+
+void TBitmap::changed() {
+    if (OnChange) OnChange(this);
+}
+
+void TBitmap::Draw(TCanvas& canvas, int x, int y) {
+    if (!surface_) return;
+    canvas.CopyRect(TRect{x, y, x + surface_->w, y + surface_->h}, canvas_, TRect{0, 0, surface_->w, surface_->h});
+}
+
+void TBitmap::SetSize(int width, int height) {
+    if (width <= 0 || height <= 0) {
+        replaceSurface(nullptr);
+    } else {
+        replaceSurface(platform::createSurface(width, height));
+    }
+    changed();
+}
+
+void TBitmap::Assign(TPersistent* source) {
+    if (source == nullptr) {
+        replaceSurface(nullptr);
+        changed();
+        return;
+    }
+    auto* other = dynamic_cast<TBitmap*>(source);
+    if (!other) {
+        TGraphic::Assign(source);
+        return;
+    }
+    if (other == this) return;
+    SDL_Surface* copy = nullptr;
+    if (other->surface_) {
+        copy = platform::createSurface(other->surface_->w, other->surface_->h);
+        SDL_BlitSurface(other->surface_, nullptr, copy, nullptr);
+    }
+    replaceSurface(copy);
+    transparentColor_ = other->transparentColor_;
+    hasTransparentColor_ = other->hasTransparentColor_;
+    changed();
+}
+
+TColor TBitmap::TransparentColor() const {
+    if (hasTransparentColor_) return transparentColor_;
+    if (!surface_) return clBlack;
+    return canvas_.Pixel(0, surface_->h - 1);
+}
+
+void TBitmap::LoadFromStream(TStream& stream) {
+    std::size_t size = stream.Size() - std::min(stream.Size(), stream.Position());
+    std::vector<std::uint8_t> bytes(size);
+    if (size) stream.ReadBuffer(bytes.data(), size);
+    LoadFromMemory(bytes.data(), size);
+}
+
+void TBitmap::ReadData(TStream& stream) {
+    std::uint8_t len[4];
+    stream.ReadBuffer(len, 4);
+    std::uint32_t n = rd32(len);
+    std::size_t left = stream.Size() - std::min(stream.Size(), stream.Position());
+    if (n > left) throw EReadError("Bitmap data is cut short: " + std::to_string(n) + " bytes announced, " +
+                                   std::to_string(left) + " present");
+    std::vector<std::uint8_t> bytes(n);
+    if (n) stream.ReadBuffer(bytes.data(), n);
+    LoadFromMemory(bytes.data(), n);
+}
+
+void TBitmap::LoadFromMemory(const std::uint8_t* p, std::size_t size) {
+    if (size == 0) {
+        // An empty image, and no notification.
+        replaceSurface(nullptr);
+        return;
+    }
+    if (size < 2 || p[0] != 'B' || p[1] != 'M') throw EInvalidGraphic("Bitmap image is not valid: no \"BM\" signature");
+    if (size < 54) throw EInvalidGraphic("Bitmap image is not valid: file shorter than its headers");
+    std::uint32_t offset = rd32(p + 10);
+    std::uint32_t headerSize = rd32(p + 14);
+    if (headerSize < 40) throw EInvalidGraphic("Bitmap image is not valid: unsupported header size " + std::to_string(headerSize));
+    auto width = static_cast<std::int32_t>(rd32(p + 18));
+    auto height = static_cast<std::int32_t>(rd32(p + 22));
+    std::uint16_t planes = rd16(p + 26);
+    std::uint16_t bpp = rd16(p + 28);
+    std::uint32_t compression = rd32(p + 30);
+    if (planes != 1) throw EInvalidGraphic("Bitmap image is not valid: planes must be 1");
+    if (bpp != 24 && bpp != 32)
+        throw EInvalidGraphic("Bitmap image is not valid: " + std::to_string(bpp) + " bits per pixel is not supported");
+    if (compression != 0) throw EInvalidGraphic("Bitmap image is not valid: compressed bitmaps are not supported");
+    if (width <= 0 || height == 0 || height == INT32_MIN)
+        throw EInvalidGraphic("Bitmap image is not valid: bad dimensions");
+    bool bottomUp = height > 0;
+    long long h = bottomUp ? height : -static_cast<long long>(height);
+    if (width > 16384 || h > 16384) throw EInvalidGraphic("Bitmap image is not valid: image too large");
+    long long stride = ((static_cast<long long>(width) * bpp + 31) / 32) * 4;
+    if (offset < 14ULL + headerSize || static_cast<unsigned long long>(offset) + stride * h > size)
+        throw EInvalidGraphic("Bitmap image is not valid: pixel data out of bounds");
+
+    SDL_Surface* s = platform::createSurface(width, static_cast<int>(h));
+    int bytesPerPixel = bpp / 8;
+    for (long long y = 0; y < h; ++y) {
+        const std::uint8_t* src = p + offset + stride * (bottomUp ? h - 1 - y : y);
+        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t* px = src + static_cast<std::size_t>(x) * bytesPerPixel;
+            dst[x] = SDL_MapRGB(s->format, px[2], px[1], px[0]);
+        }
+    }
+    replaceSurface(s);
+    changed();
+}
+
+std::vector<std::uint8_t> TBitmap::SaveToBytes() const {
+    int w = Width(), h = Height();
+    std::size_t stride = ((static_cast<std::size_t>(w) * 24 + 31) / 32) * 4;
+    std::vector<std::uint8_t> out(54 + stride * h, 0);
+    out[0] = 'B';
+    out[1] = 'M';
+    wr32(&out[2], static_cast<std::uint32_t>(out.size()));
+    wr32(&out[10], 54);
+    wr32(&out[14], 40);
+    wr32(&out[18], static_cast<std::uint32_t>(w));
+    wr32(&out[22], static_cast<std::uint32_t>(h));
+    out[26] = 1;
+    out[28] = 24;
+    wr32(&out[34], static_cast<std::uint32_t>(stride * h));
+    for (int y = 0; y < h; ++y) {
+        std::uint8_t* row = &out[54 + stride * (h - 1 - y)];
+        for (int x = 0; x < w; ++x) {
+            TColor c = canvas_.Pixel(x, y);
+            row[x * 3] = static_cast<std::uint8_t>(GetBValue(c));
+            row[x * 3 + 1] = static_cast<std::uint8_t>(GetGValue(c));
+            row[x * 3 + 2] = static_cast<std::uint8_t>(GetRValue(c));
+        }
+    }
+    return out;
+}

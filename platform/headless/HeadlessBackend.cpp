@@ -1,0 +1,63 @@
+#include "HeadlessBackend.h"
+
+#include <algorithm>
+
+#include "../Forms.h"
+
+namespace platform {
+
+void HeadlessBackend::mouseDown(int x, int y, TMouseButton b, bool doubleClick) {
+    InputEvent e{InputEvent::Kind::MouseDown, x, y, b, doubleClick};
+    events_.push_back(e);
+}
+
+void HeadlessBackend::mouseUp(int x, int y, TMouseButton b) {
+    events_.push_back(InputEvent{InputEvent::Kind::MouseUp, x, y, b, false});
+}
+
+void HeadlessBackend::mouseMove(int x, int y) {
+    events_.push_back(InputEvent{InputEvent::Kind::MouseMove, x, y, mbLeft, false});
+}
+
+void HeadlessBackend::expose() { events_.push_back(InputEvent{InputEvent::Kind::Expose}); }
+
+void HeadlessBackend::requestClose() { events_.push_back(InputEvent{InputEvent::Kind::Close}); }
+
+void HeadlessBackend::openWindow(const WindowSpec& spec) {
+    windowOpen = true;
+    window = spec;
+    if (spec.icon.argb)
+        icon.assign(spec.icon.argb, spec.icon.argb + static_cast<std::size_t>(spec.icon.width) * spec.icon.height);
+}
+
+bool HeadlessBackend::pollEvent(InputEvent& ev) {
+    if (events_.empty()) return false;
+    ev = events_.front();
+    events_.pop_front();
+    return true;
+}
+
+void HeadlessBackend::waitEvent(std::uint32_t timeoutMs) {
+    ++waits;
+    if (!events_.empty()) return;
+    std::uint32_t step = timeoutMs;
+    // An endless sleep stops at the test's horizon; past the horizon time still
+    // creeps on, so a busy wait always ends.
+    auto left = static_cast<std::int32_t>(horizon - now);
+    if (horizonSet && left > 0) {
+        step = std::min<std::uint32_t>(step, static_cast<std::uint32_t>(left));
+    } else {
+        step = std::min<std::uint32_t>(step, 1000);
+        if (horizonSet) step = std::min<std::uint32_t>(step, 1);
+    }
+    now += step;
+}
+
+HeadlessBackend& startHeadless() {
+    auto b = std::make_unique<HeadlessBackend>();
+    HeadlessBackend& ref = *b;
+    startApplication(std::move(b));
+    return ref;
+}
+
+}  // namespace platform

@@ -1,0 +1,88 @@
+#pragma once
+// A backend with no window, for tests: a manual clock, scripted input, and
+// logs of what was presented, played and reported.
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "../Backend.h"
+
+namespace platform {
+
+class HeadlessBackend : public Backend {
+public:
+    struct SoundEvent {
+        std::uint32_t tick;
+        const std::uint8_t* wav;  // null: playback stopped
+        std::size_t size;
+    };
+    struct ErrorBox {
+        std::string caption;
+        std::string text;
+    };
+
+    // ---- the clock ----
+    // The clock stands still until a test moves it or the code waits: every
+    // wait moves it on by its timeout, so pauses end without a real clock.
+    std::uint32_t now = 0;
+    void advance(std::uint32_t ms) { now += ms; }
+    // A wait that would cross the test's horizon stops there; once past it,
+    // waits move the clock 1 ms at a time.
+    bool horizonSet = false;
+    std::uint32_t horizon = 0;
+
+    // ---- scripted input ----
+    void mouseDown(int x, int y, TMouseButton b = mbLeft, bool doubleClick = false);
+    void mouseUp(int x, int y, TMouseButton b = mbLeft);
+    void click(int x, int y, TMouseButton b = mbLeft) {
+        mouseDown(x, y, b);
+        mouseUp(x, y, b);
+    }
+    void mouseMove(int x, int y);
+    void expose();
+    void requestClose();
+    void setKey(int vk, bool held) {
+        if (held) {
+            keys_.insert(vk);
+        } else {
+            keys_.erase(vk);
+        }
+    }
+
+    // ---- what the program did ----
+    bool windowOpen = false;
+    WindowSpec window;
+    std::vector<std::uint32_t> icon;
+    int presents = 0;
+    int waits = 0;
+    std::vector<SoundEvent> sounds;
+    std::vector<ErrorBox> errors;
+
+    // Backend
+    void openWindow(const WindowSpec& spec) override;
+    void closeWindow() override { windowOpen = false; }
+    bool pollEvent(InputEvent& ev) override;
+    void waitEvent(std::uint32_t timeoutMs) override;
+    std::uint32_t tickCount() override { return now; }
+    bool keyHeld(int vk) override { return keys_.count(vk) != 0; }
+    void present(const std::uint32_t*, int, const TRect*, int) override { ++presents; }
+    void showError(const std::string& caption, const std::string& text) override {
+        errors.push_back(ErrorBox{caption, text});
+    }
+    void playSound(const std::uint8_t* wav, std::size_t size) override {
+        sounds.push_back(SoundEvent{now, wav, size});
+    }
+    void soundReleased(const std::uint8_t*) override {}
+
+private:
+    std::deque<InputEvent> events_;
+    std::set<int> keys_;
+};
+
+// Installs a fresh Application on a new headless backend and returns the backend.
+HeadlessBackend& startHeadless();
+
+}  // namespace platform

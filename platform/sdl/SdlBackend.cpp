@@ -1,0 +1,193 @@
+#include "SdlBackend.h"
+
+#define SDL_MAIN_HANDLED
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "../Exceptions.h"
+#include "../Windows.h"
+#include "WavOut.h"
+
+namespace platform {
+namespace {
+
+class SdlBackend : public Backend {
+public:
+    SdlBackend() {
+        SDL_SetMainReady();
+        // A click that activates the window is a click in the game too.
+        SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+        // The game runs on when the window is minimised or loses focus.
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
+        // No sound device is no reason not to play.
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = std::make_unique<WavOut>();
+    }
+
+    ~SdlBackend() override {
+        audio_.reset();
+        closeWindow();
+        SDL_Quit();
+    }
+
+    void openWindow(const WindowSpec& spec) override {
+        if (window_) return;
+        window_ = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.clientWidth, spec.clientHeight,
+                                   SDL_WINDOW_HIDDEN);
+        if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
+        if (spec.icon.argb && spec.icon.width > 0) {
+            SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(spec.icon.argb),
+                                                                   spec.icon.width, spec.icon.height, 32,
+                                                                   spec.icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+            if (icon) {
+                SDL_SetWindowIcon(window_, icon);
+                SDL_FreeSurface(icon);
+            }
+        }
+        SDL_ShowWindow(window_);
+        // The position names the outer corner: move the client area in by the frame.
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top || left))
+            SDL_SetWindowPosition(window_, spec.left + left, spec.top + top);
+    }
+
+    void closeWindow() override {
+        if (frameWrap_) SDL_FreeSurface(frameWrap_);
+        frameWrap_ = nullptr;
+        if (window_) SDL_DestroyWindow(window_);
+        window_ = nullptr;
+    }
+
+    bool pollEvent(InputEvent& out) override {
+        SDL_Event e;
+        while (SDL_PollEvent(&e)) {
+            switch (e.type) {
+                case SDL_QUIT:
+                    out = InputEvent{InputEvent::Kind::Close};
+                    return true;
+                case SDL_WINDOWEVENT:
+                    switch (e.window.event) {
+                        case SDL_WINDOWEVENT_CLOSE:
+                            out = InputEvent{InputEvent::Kind::Close};
+                            return true;
+                        case SDL_WINDOWEVENT_EXPOSED:
+                        case SDL_WINDOWEVENT_SHOWN:
+                        case SDL_WINDOWEVENT_RESTORED:
+                            out = InputEvent{InputEvent::Kind::Expose};
+                            return true;
+                        default:
+                            break;
+                    }
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP: {
+                    TMouseButton b;
+                    if (e.button.button == SDL_BUTTON_LEFT) {
+                        b = mbLeft;
+                    } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                        b = mbRight;
+                    } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                        b = mbMiddle;
+                    } else {
+                        break;
+                    }
+                    out = InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp};
+                    out.x = e.button.x;
+                    out.y = e.button.y;
+                    out.button = b;
+                    out.doubleClick = e.button.clicks >= 2;
+                    return true;
+                }
+                case SDL_MOUSEMOTION:
+                    out = InputEvent{InputEvent::Kind::MouseMove};
+                    out.x = e.motion.x;
+                    out.y = e.motion.y;
+                    return true;
+                default:
+                    break;
+            }
+        }
+        return false;
+    }
+
+    void waitEvent(std::uint32_t timeoutMs) override {
+        if (timeoutMs == 0) return;
+        if (timeoutMs >= 0x7FFFFFFF) {
+            SDL_WaitEvent(nullptr);
+        } else {
+            SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+        }
+    }
+
+    std::uint32_t tickCount() override {
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                      std::chrono::steady_clock::now().time_since_epoch())
+                      .count();
+        return static_cast<std::uint32_t>(ms);
+    }
+
+    bool keyHeld(int vk) override {
+        const Uint8* keys = SDL_GetKeyboardState(nullptr);
+        if (vk == VK_LEFT) return keys[SDL_SCANCODE_LEFT] != 0;
+        if (vk == VK_RIGHT) return keys[SDL_SCANCODE_RIGHT] != 0;
+        return false;
+    }
+
+    void present(const std::uint32_t* pixels, int pitch, const TRect* rects, int count) override {
+        if (!window_) return;
+        SDL_Surface* target = SDL_GetWindowSurface(window_);
+        if (!target) return;
+        if (!frameWrap_ || frameWrap_->pixels != pixels) {
+            if (frameWrap_) SDL_FreeSurface(frameWrap_);
+            int w = 0, h = 0;
+            SDL_GetWindowSize(window_, &w, &h);
+            frameWrap_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), w, h, 32, pitch,
+                                                           SDL_PIXELFORMAT_RGB888);
+            if (!frameWrap_) return;
+            SDL_SetSurfaceBlendMode(frameWrap_, SDL_BLENDMODE_NONE);
+        }
+        SDL_Rect sdlRects[TDirtyRegionMax];
+        int n = 0;
+        for (int i = 0; i < count && n < TDirtyRegionMax; ++i) {
+            SDL_Rect r{rects[i].Left, rects[i].Top, rects[i].Width(), rects[i].Height()};
+            SDL_Rect d = r;
+            SDL_BlitSurface(frameWrap_, &r, target, &d);
+            sdlRects[n++] = r;
+        }
+        SDL_UpdateWindowSurfaceRects(window_, sdlRects, n);
+    }
+
+    void showError(const std::string& caption, const std::string& text) override {
+        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
+    }
+
+    void playSound(const std::uint8_t* wav, std::size_t size) override {
+        if (!audio_) return;
+        if (!wav || size == 0) {
+            audio_->stop();
+        } else {
+            audio_->play(wav, size);
+        }
+    }
+
+    void soundReleased(const std::uint8_t* wav) override {
+        if (audio_) audio_->released(wav);
+    }
+
+private:
+    static constexpr int TDirtyRegionMax = 64;
+    SDL_Window* window_ = nullptr;
+    SDL_Surface* frameWrap_ = nullptr;
+    std::unique_ptr<WavOut> audio_;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> makeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+}  // namespace platform

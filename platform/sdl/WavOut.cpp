@@ -1,0 +1,151 @@
+#include "WavOut.h"
+
+#include <cstring>
+
+namespace platform {
+namespace {
+std::uint32_t rd32(const std::uint8_t* p) {
+    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
+}
+std::uint16_t rd16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
+}  // namespace
+
+bool findPcm16(const std::uint8_t* wav, std::size_t size, PcmView& out) {
+    if (!wav || size < 12 || std::memcmp(wav, "RIFF", 4) != 0 || std::memcmp(wav + 8, "WAVE", 4) != 0) return false;
+    // A RIFF length larger than the image is trusted only as far as the image goes.
+    std::size_t end = std::min<std::size_t>(size, std::size_t{8} + rd32(wav + 4));
+    std::size_t p = 12;
+    bool haveFmt = false;
+    int channels = 0, rate = 0, bits = 0, align = 0;
+    while (p + 8 <= end) {
+        const std::uint8_t* id = wav + p;
+        std::size_t len = rd32(wav + p + 4);
+        std::size_t body = p + 8;
+        if (len > end - body) len = end - body;
+        if (std::memcmp(id, "fmt ", 4) == 0) {
+            if (len < 16) return false;
+            if (rd16(wav + body) != 1) return false;  // PCM only
+            channels = rd16(wav + body + 2);
+            rate = static_cast<int>(rd32(wav + body + 4));
+            align = rd16(wav + body + 12);
+            bits = rd16(wav + body + 14);
+            haveFmt = true;
+        } else if (std::memcmp(id, "data", 4) == 0) {
+            if (!haveFmt || bits != 16 || (channels != 1 && channels != 2) || align != channels * 2 || rate <= 0)
+                return false;
+            out.samples = wav + body;
+            out.frames = len / static_cast<std::size_t>(align);
+            out.channels = channels;
+            out.rate = rate;
+            return true;
+        }
+        p = body + len + (len & 1);
+    }
+    return false;
+}
+
+WavOut::WavOut() {
+    SDL_AudioSpec want{};
+    want.freq = Rate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    // About 23 ms a buffer: a hit is heard with the frame that shows it.
+    want.samples = 512;
+    want.callback = &WavOut::callback;
+    want.userdata = this;
+    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, 0);
+    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+}
+
+WavOut::~WavOut() {
+    if (device_ != 0) SDL_CloseAudioDevice(device_);
+}
+
+void SDLCALL WavOut::callback(void* self, Uint8* stream, int len) { static_cast<WavOut*>(self)->fill(stream, len); }
+
+void WavOut::fill(Uint8* stream, int len) {
+    auto* out = reinterpret_cast<std::int16_t*>(stream);
+    std::size_t outFrames = static_cast<std::size_t>(len) / 4;
+    std::size_t i = 0;
+    for (; i < outFrames && samples_ && pos_ < frames_; ++i, ++pos_) {
+        std::int16_t l, r;
+        if (channels_ == 2) {
+            std::memcpy(&l, samples_ + pos_ * 4, 2);
+            std::memcpy(&r, samples_ + pos_ * 4 + 2, 2);
+        } else {
+            std::memcpy(&l, samples_ + pos_ * 2, 2);
+            r = l;
+        }
+        out[i * 2] = l;
+        out[i * 2 + 1] = r;
+    }
+    if (samples_ && pos_ >= frames_) {
+        samples_ = nullptr;
+        source_ = nullptr;
+    }
+    std::memset(out + i * 2, 0, (outFrames - i) * 4);
+}
+
+void WavOut::stop() {
+    if (device_ == 0) return;
+    SDL_LockAudioDevice(device_);
+    samples_ = nullptr;
+    source_ = nullptr;
+    SDL_UnlockAudioDevice(device_);
+}
+
+void WavOut::released(const std::uint8_t* wav) {
+    if (device_ == 0 || !wav) return;
+    SDL_LockAudioDevice(device_);
+    if (source_ == wav) {
+        samples_ = nullptr;
+        source_ = nullptr;
+    }
+    SDL_UnlockAudioDevice(device_);
+}
+
+void WavOut::play(const std::uint8_t* wav, std::size_t size) {
+    if (device_ == 0) return;
+    PcmView v;
+    if (findPcm16(wav, size, v) && v.rate == Rate) {
+        // The common case reads the samples straight from the wave's memory.
+        SDL_LockAudioDevice(device_);
+        source_ = wav;
+        samples_ = v.samples;
+        frames_ = v.frames;
+        channels_ = v.channels;
+        pos_ = 0;
+        SDL_UnlockAudioDevice(device_);
+        return;
+    }
+    stop();
+    if (!wav || size == 0 || size > 0x7FFFFFFF) return;
+    // Any other format SDL can read is converted once, by SDL, into our own buffer.
+    SDL_AudioSpec spec;
+    Uint8* buf = nullptr;
+    Uint32 bufLen = 0;
+    SDL_RWops* rw = SDL_RWFromConstMem(wav, static_cast<int>(size));
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &bufLen)) return;
+    std::vector<std::int16_t> pcm;
+    if (SDL_AudioStream* s = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, Rate)) {
+        if (SDL_AudioStreamPut(s, buf, static_cast<int>(bufLen)) == 0 && SDL_AudioStreamFlush(s) == 0) {
+            int avail = SDL_AudioStreamAvailable(s);
+            pcm.resize(static_cast<std::size_t>(avail) / 2);
+            int got = SDL_AudioStreamGet(s, pcm.data(), avail);
+            pcm.resize(got > 0 ? static_cast<std::size_t>(got) / 2 : 0);
+        }
+        SDL_FreeAudioStream(s);
+    }
+    SDL_FreeWAV(buf);
+    if (pcm.empty()) return;
+    SDL_LockAudioDevice(device_);
+    converted_.swap(pcm);
+    source_ = wav;
+    samples_ = reinterpret_cast<const std::uint8_t*>(converted_.data());
+    frames_ = converted_.size() / 2;
+    channels_ = 2;
+    pos_ = 0;
+    SDL_UnlockAudioDevice(device_);
+}
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#include "WavePlay.h"
+
+#include "../platform/Backend.h"
+#include "../platform/Exceptions.h"
+#include "../platform/Windows.h"
+
+TWaveData::TWaveData() : FData(std::make_unique<TMemoryStream>()) {}
+
+TWaveData::~TWaveData() { release(); }
+
+// The sound output may still be reading these bytes.
+void TWaveData::release() {
+    if (FData->Memory() && platform::hasBackend()) platform::backend().soundReleased(FData->Memory());
+}
+
+void TWaveData::Assign(TPersistent* Source) {
+    if (auto* other = dynamic_cast<TWaveData*>(Source)) {
+        if (other == this) return;
+        TMemoryStream copy;
+        other->SaveToStream(copy);
+        LoadFromStream(copy);
+        return;
+    }
+    throw EConvertError(std::string("Cannot assign a ") + (Source ? "different object" : "nil") + " to a TWaveData");
+}
+
+void TWaveData::LoadFromStream(TStream& Stream) {
+    release();
+    FData->SetSize(0);
+    FData->CopyFrom(Stream, 0);
+    FData->SetPosition(0);
+    if (OnChange) OnChange(this);
+}
+
+void TWaveData::SaveToStream(TStream& Stream) const {
+    if (FData->Size()) Stream.WriteBuffer(FData->Memory(), FData->Size());
+}
+
+TWavePlayer::TWavePlayer(TComponent* Owner) : TComponent(Owner), FWave(std::make_unique<TWaveData>()) {}
+
+TWavePlayer::~TWavePlayer() = default;
+
+void TWavePlayer::Play() { sndPlaySound(FWave->Memory(), FWave->Size(), SND_ASYNC | SND_NODEFAULT | SND_MEMORY); }

@@ -1,0 +1,73 @@
+#include "Harness.h"
+
+#include "game/PlayState.h"
+
+void PlatformFixture::SetUp() {
+    ResetProgramState();
+    hb = &platform::startHeadless();
+    hb->now = 100000;
+    Application->Title = "Morvane";
+}
+
+void PlatformFixture::TearDown() {
+    platform::stopApplication();
+    ResetProgramState();
+}
+
+void PlatformFixture::runFor(std::uint32_t ms) {
+    hb->horizonSet = true;
+    hb->horizon = hb->now + ms;
+    // Everything due up to and including the horizon is handled.
+    for (long pass = 0; pass < 5000000 && static_cast<std::int32_t>(hb->now - hb->horizon) <= 0; ++pass)
+        Application->Step();
+    hb->horizonSet = false;
+}
+
+void GameFixture::SetUp() {
+    PlatformFixture::SetUp();
+    Application->CreateForm(Form1);
+    Application->ShowMainForm();
+}
+
+std::string GameFixture::soundName(const platform::HeadlessBackend::SoundEvent& e) const {
+    const TForm1& f = *Form1;
+    const std::pair<const char*, TWavePlayer*> players[] = {{"Wave_bar", f.Wave_bar.get()},
+                                                           {"Wave_hit", f.Wave_hit.get()},
+                                                           {"Wave_over", f.Wave_over.get()},
+                                                           {"Wave_fin", f.Wave_fin.get()},
+                                                           {"Wave_clear", f.Wave_clear.get()}};
+    for (const auto& p : players)
+        if (e.wav && e.wav == p.second->Wave()->Memory()) return p.first;
+    return e.wav ? "?" : "";
+}
+
+std::vector<std::string> GameFixture::soundsSince(std::size_t from) const {
+    std::vector<std::string> out;
+    for (std::size_t i = from; i < hb->sounds.size(); ++i) out.push_back(soundName(hb->sounds[i]));
+    return out;
+}
+
+void GameFixture::placeBall(int x, int y, int dx, int dy) {
+    F().BallX = x;
+    F().BallY = y;
+    F().BallDX = dx;
+    F().BallDY = dy;
+}
+
+void GameFixture::tick() {
+    if (hb->now - LastTick < 12) hb->now = LastTick + 12;
+    bool done = true;
+    F().AppIdle(Application, done);
+}
+
+void GameFixture::clearGrid() {
+    for (auto& row : F().Cells)
+        for (auto& c : row) c = CellEmpty;
+}
+
+bool regionIs(int left, int top, int right, int bottom, TColor c) {
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            if (Application->ScreenPixel(x, y) != c) return false;
+    return true;
+}

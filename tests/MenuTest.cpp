@@ -1,0 +1,126 @@
+// The difficulty menu, the mouse and the start of a game.
+#include "Harness.h"
+
+namespace {
+
+class Menu : public GameFixture {
+protected:
+    // Which frame the EASY button shows now (-1: none of them).
+    int shownFrame() {
+        TBitmapList& s = *F().click_E;
+        for (int fr = 0; fr < 6; ++fr) {
+            bool same = true;
+            for (int y = 0; y < 40 && same; y += 3)
+                for (int x = 0; x < 150 && same; x += 3)
+                    same = Application->ScreenPixel(175 + x, 100 + y) == s.Bitmap()->Canvas().Pixel(fr * 150 + x, y);
+            if (same) return fr;
+        }
+        return -1;
+    }
+};
+
+TEST_F(Menu, ButtonsRunThroughTheirFramesEvery128Ms) {
+    std::vector<int> frames;
+    for (int i = 0; i < 13; ++i) {
+        runFor(128);
+        frames.push_back(shownFrame());
+    }
+    EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 5, 4, 3, 2, 1, 0, 0, 1, 2}));
+    EXPECT_TRUE(regionIs(175, 100, 325, 140, clBlack) == false);
+}
+
+TEST_F(Menu, HitRectanglesAndTheirBorders) {
+    struct Case {
+        int x, y;
+        int base;  // -1: no game
+    };
+    const Case cases[] = {
+        {175, 120, -1}, {176, 91, 0},   {324, 149, 0}, {250, 150, -1}, {250, 151, 3}, {250, 209, 3},
+        {250, 210, -1}, {250, 211, 6},  {324, 269, 6}, {325, 200, -1}, {250, 90, -1}, {250, 270, -1},
+    };
+    for (const Case& c : cases) {
+        ResetProgramState();
+        F().Stage = 0;
+        F().DifficultyBase = -1;
+        std::size_t before = hb->sounds.size();
+        F().FormMouseDown(nullptr, mbLeft, 0, c.x, c.y);
+        EXPECT_EQ(GameMode, c.base < 0 ? 0 : 1) << c.x << "," << c.y;
+        EXPECT_EQ(F().DifficultyBase, c.base) << c.x << "," << c.y;
+        if (c.base >= 0) {
+            EXPECT_EQ(soundsSince(before), std::vector<std::string>{"Wave_hit"});
+            EXPECT_EQ(F().Stage, 1);
+            EXPECT_EQ(std::memcmp(F().Cells, StageLayout(1 + c.base), sizeof F().Cells), 0);
+        }
+        Application->OnIdle = nullptr;
+    }
+}
+
+TEST_F(Menu, StartGameSetsUpStageOneAfterItsPause) {
+    TForm1& f = F();
+    f.BarX = 77;
+    f.RepaintCounter = 5;
+    f.MouseX = 300;
+    runFor(128 * 5);  // the buttons are blank (frame 5) now: still clickable
+    EXPECT_EQ(MenuFrame, 5);
+    std::uint32_t t0 = hb->now;
+    hb->click(200, 230, mbRight);  // any button counts
+    Application->ProcessMessages();
+    EXPECT_GT(hb->now - t0, 512u);
+    EXPECT_EQ(GameMode, 1);
+    EXPECT_FALSE(f.Timer1->Enabled());
+    EXPECT_EQ(f.DifficultyBase, 6);
+    EXPECT_EQ(GridTop, -370);
+    EXPECT_EQ(f.Lives, 2);
+    EXPECT_EQ(f.DescentInterval, 13);
+    EXPECT_EQ(f.BarX, 77);
+    EXPECT_EQ(f.MouseX, 300);
+    EXPECT_EQ(f.RepaintCounter, 5);
+    EXPECT_TRUE(Application->OnIdle);
+    EXPECT_EQ(f.BallX, 77);
+
+    // A click launches the ball; a second one changes nothing.
+    hb->click(10, 10, mbMiddle);
+    Application->ProcessMessages();
+    EXPECT_EQ(f.Launched, 1);
+    EXPECT_EQ(f.BallDX, 3);
+    EXPECT_EQ(f.BallDY, 3);
+    f.BallDX = -5;
+    hb->click(10, 10);
+    Application->ProcessMessages();
+    EXPECT_EQ(f.BallDX, -5);
+}
+
+TEST_F(Menu, SecondChoiceInsideThePauseStartsTheGameAgain) {
+    struct Case {
+        const char* what;
+        int secondY;
+        int base;
+    };
+    for (Case c : {Case{"double click on EASY", 120, 0}, Case{"EASY then HARD", 240, 6}}) {
+        ResetProgramState();
+        F().Stage = 0;
+        F().Timer1->SetEnabled(true);
+        std::size_t before = hb->sounds.size();
+        hb->mouseDown(200, 120);
+        hb->mouseUp(200, 120);
+        hb->mouseDown(200, c.secondY, mbLeft, c.what[0] == 'd');
+        hb->mouseUp(200, c.secondY);
+        Application->ProcessMessages();
+        EXPECT_EQ(soundsSince(before), (std::vector<std::string>{"Wave_hit", "Wave_hit"})) << c.what;
+        EXPECT_EQ(F().DifficultyBase, c.base) << c.what;
+        EXPECT_EQ(GameMode, 1) << c.what;
+        EXPECT_EQ(std::memcmp(F().Cells, StageLayout(1 + c.base), sizeof F().Cells), 0) << c.what;
+        Application->OnIdle = nullptr;
+    }
+}
+
+TEST_F(Menu, MouseMoveIsKeptInEveryMode) {
+    for (int mode : {0, 1, 2}) {
+        GameMode = mode;
+        hb->mouseMove(100 + mode, 5);
+        Application->ProcessMessages();
+        EXPECT_EQ(F().MouseX, 100 + mode);
+    }
+}
+
+}  // namespace

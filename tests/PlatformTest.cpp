@@ -1,0 +1,368 @@
+// The window framework stand-in: loop, idle step, timers, paint, pictures, errors.
+#include <fstream>
+#include <iterator>
+
+#include "Harness.h"
+#include "platform/Exceptions.h"
+#include "platform/Icon.h"
+
+namespace {
+
+class LoopTest : public PlatformFixture {
+protected:
+    void SetUp() override {
+        PlatformFixture::SetUp();
+        Application->CreateForm(form);
+        form->SetClientSize(500, 420);
+        form->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int x, int y) {
+            downs.push_back({x, y, b});
+        };
+        form->OnMouseMove = [this](TObject*, TShiftState, int x, int y) { moves.push_back({x, y, mbLeft}); };
+        Application->ShowMainForm();
+        Application->ProcessMessages();  // the first paint
+    }
+    struct Ev {
+        int x, y;
+        TMouseButton b;
+    };
+    TForm* form = nullptr;
+    std::vector<Ev> downs, moves;
+};
+
+TEST_F(LoopTest, IdleStepSleepsWhileDoneStaysTrueAndSpinsGentlyOtherwise) {
+    int calls = 0;
+    bool askAgain = false;
+    Application->OnIdle = [&](TObject*, bool& done) {
+        ++calls;
+        if (askAgain) done = false;
+    };
+    std::uint32_t t0 = hb->now;
+    Application->Step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_GE(hb->now - t0, 1000u) << "with done left true the loop sleeps until a message comes";
+
+    askAgain = true;
+    t0 = hb->now;
+    Application->Step();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(hb->now - t0, 1u) << "a handler that asks again is called back within 1 ms";
+
+    // A waiting message is dispatched first; the idle step comes only when the queue is empty.
+    hb->mouseMove(10, 10);
+    Application->Step();
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(moves.size(), 1u);
+}
+
+TEST_F(LoopTest, ProcessMessagesDispatchesEverythingAndNeverTheIdleStep) {
+    int idleCalls = 0;
+    Application->OnIdle = [&](TObject*, bool& done) {
+        ++idleCalls;
+        done = false;
+    };
+    hb->mouseMove(1, 1);
+    hb->mouseDown(2, 2, mbRight);
+    hb->mouseMove(3, 3);
+    Application->ProcessMessages();
+    EXPECT_EQ(moves.size(), 2u);
+    EXPECT_EQ(downs.size(), 1u);
+    EXPECT_EQ(idleCalls, 0);
+    EXPECT_EQ(Application->QueuedMessages(), 0u);
+}
+
+TEST_F(LoopTest, TimerFiresOnePeriodAfterSwitchingOnAndNeverPilesUp) {
+    TTimer timer(nullptr);
+    timer.SetInterval(128);
+    std::vector<std::uint32_t> fired;
+    timer.OnTimer = [&](TObject*) { fired.push_back(hb->now); };
+    std::uint32_t t0 = hb->now;
+    timer.SetEnabled(false);
+    timer.SetEnabled(true);
+    hb->advance(127);
+    Application->ProcessMessages();  // finds nothing due, then rests 1 ms
+    EXPECT_TRUE(fired.empty()) << "not before one period";
+    EXPECT_EQ(hb->now - t0, 128u);
+    Application->ProcessMessages();
+    ASSERT_EQ(fired.size(), 1u);
+    EXPECT_EQ(fired[0] - t0, 128u);
+
+    // Setting the value it already has does not restart the period.
+    hb->advance(100);
+    timer.SetEnabled(true);
+    hb->advance(28);
+    Application->ProcessMessages();
+    EXPECT_EQ(fired.size(), 2u);
+
+    // A long stall gives one event, not a backlog.
+    hb->advance(5000);
+    Application->ProcessMessages();
+    Application->ProcessMessages();
+    EXPECT_EQ(fired.size(), 3u);
+}
+
+TEST_F(LoopTest, NoTimerEventAfterSwitchingOffEvenIfOneWasQueued) {
+    TTimer timer(nullptr);
+    timer.SetInterval(128);
+    int fired = 0;
+    timer.OnTimer = [&](TObject*) { ++fired; };
+    form->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) { timer.SetEnabled(false); };
+    hb->advance(200);
+    hb->mouseDown(5, 5);  // queued ahead of the timer's event
+    Application->ProcessMessages();
+    EXPECT_EQ(fired, 0);
+    hb->advance(1000);
+    Application->ProcessMessages();
+    EXPECT_EQ(fired, 0);
+}
+
+TEST_F(LoopTest, PaintErasesToBlackThenRunsTheHandler) {
+    form->Canvas().Brush.SetColor(clWhite);
+    form->Canvas().FillRect(form->ClientRect());
+    TColor seen = clWhite;
+    form->OnPaint = [&](TObject*) {
+        seen = form->Canvas().Pixel(250, 210);
+        form->Canvas().Brush.SetColor(RGBColor(200, 0, 0));
+        form->Canvas().FillRect(Rect(0, 0, 10, 10));
+    };
+    hb->expose();
+    Application->ProcessMessages();
+    EXPECT_EQ(seen, clBlack);
+    EXPECT_EQ(Application->ScreenPixel(5, 5), RGBColor(200, 0, 0));
+    EXPECT_EQ(Application->ScreenPixel(499, 419), clBlack);
+}
+
+TEST_F(LoopTest, VisiblePictureTakesTheMouseAndOnlyALeftClickFiresIt) {
+    TImage image(form);
+    image.Left = 100;
+    image.Top = 100;
+    image.Width = 50;
+    image.Height = 50;
+    auto pic = std::make_unique<TBitmap>();
+    pic->SetSize(50, 50);
+    pic->Canvas().Brush.SetColor(RGBColor(0, 255, 0));
+    pic->Canvas().FillRect(Rect(0, 0, 50, 50));
+    image.SetPicture(std::move(pic));
+    int clicks = 0;
+    image.OnClick = [&](TObject*) { ++clicks; };
+    Application->ProcessMessages();
+
+    EXPECT_EQ(Application->ScreenPixel(120, 120), RGBColor(0, 255, 0)) << "painted over the window";
+    hb->click(120, 120, mbRight);
+    hb->click(120, 120, mbMiddle);
+    hb->mouseMove(121, 121);
+    Application->ProcessMessages();
+    EXPECT_EQ(clicks, 0);
+    EXPECT_TRUE(downs.empty()) << "the window sees no press inside the picture";
+    EXPECT_TRUE(moves.empty());
+
+    hb->mouseDown(120, 120);
+    hb->mouseUp(300, 300);  // released outside: no click
+    hb->click(149, 149);
+    Application->ProcessMessages();
+    EXPECT_EQ(clicks, 1);
+
+    hb->click(150, 150);  // just outside
+    Application->ProcessMessages();
+    EXPECT_EQ(downs.size(), 1u);
+
+    image.SetVisible(false);
+    EXPECT_TRUE(Application->PaintPending()) << "hiding a picture asks for a repaint";
+    hb->click(120, 120);
+    Application->ProcessMessages();
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(downs.size(), 2u);
+    EXPECT_EQ(Application->ScreenPixel(120, 120), clBlack);
+}
+
+TEST_F(LoopTest, LeftPressCapturesTheMouseUntilRelease) {
+    hb->mouseMove(600, 10);  // outside, no button: not ours
+    hb->mouseDown(10, 10);
+    hb->mouseMove(-40, 500);
+    hb->mouseUp(-40, 500);
+    hb->mouseMove(-50, 10);
+    Application->ProcessMessages();
+    ASSERT_EQ(moves.size(), 1u);
+    EXPECT_EQ(moves[0].x, -40);
+}
+
+TEST_F(LoopTest, ExceptionInAHandlerIsReportedAndTheLoopGoesOn) {
+    int calls = 0;
+    form->OnMouseDown = [&](TObject*, TMouseButton, TShiftState, int, int) {
+        if (++calls == 1) throw EInvalidOperation("boom");
+    };
+    hb->mouseDown(1, 1);
+    hb->mouseDown(2, 2);
+    Application->ProcessMessages();
+    EXPECT_EQ(calls, 2);
+    ASSERT_EQ(hb->errors.size(), 1u);
+    EXPECT_EQ(hb->errors[0].caption, "Morvane");
+    EXPECT_EQ(hb->errors[0].text, "boom");
+
+    Application->OnIdle = [](TObject*, bool&) { throw std::runtime_error("idle failed"); };
+    Application->Step();
+    ASSERT_EQ(hb->errors.size(), 2u);
+    EXPECT_EQ(hb->errors[1].text, "idle failed");
+}
+
+TEST_F(LoopTest, CloseEndsTheLoop) {
+    hb->requestClose();
+    Application->Run();  // returns: the close was handled
+    EXPECT_TRUE(Application->Terminated());
+    EXPECT_FALSE(hb->windowOpen);
+}
+
+std::vector<std::uint8_t> readFile(const std::string& name) {
+    std::ifstream in(std::string(MORVANE_ASSET_DIR) + "/" + name, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(Jpeg, DecoderErrorsBecomeExceptionsWithLibjpegsMessage) {
+    std::vector<std::uint8_t> junk = {'n', 'o', 't', ' ', 'j', 'p', 'e', 'g'};
+    TJPEGImage bad;
+    try {
+        bad.LoadFromMemory(junk.data(), junk.size());
+        FAIL() << "no exception";
+    } catch (const EJPEG& e) {
+        EXPECT_NE(std::string(e.what()).find("Not a JPEG file"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(bad.Empty());
+
+    // A damaged later scan is only found while decompressing, at the first draw.
+    std::vector<std::uint8_t> jpg = readFile("Image1.jpg");
+    ASSERT_GT(jpg.size(), 1000u);
+    int sos = 0;
+    std::size_t second = 0;
+    for (std::size_t i = 0; i + 1 < jpg.size(); ++i)
+        if (jpg[i] == 0xFF && jpg[i + 1] == 0xDA && ++sos == 2) second = i;
+    ASSERT_GT(second, 0u);
+    std::size_t ns = jpg[second + 4];
+    jpg[second + 5 + 2 * ns] = 70;  // spectral start past 63
+    TJPEGImage damaged;
+    ASSERT_NO_THROW(damaged.LoadFromMemory(jpg.data(), jpg.size()));
+    EXPECT_EQ(damaged.Width(), 500);
+    EXPECT_THROW(damaged.Decode(), EJPEG);
+    EXPECT_FALSE(damaged.Decoded());
+}
+
+// BMP files that must be refused, each with what is wrong.
+std::vector<std::uint8_t> goodBmp() {
+    TBitmap b;
+    b.SetSize(3, 2);
+    return b.SaveToBytes();
+}
+
+TEST(Bitmap, RefusesBadFilesAndKeepsItsImage) {
+    struct Case {
+        const char* what;
+        std::size_t offset;
+        std::vector<std::uint8_t> bytes;  // written at offset
+        std::size_t truncateTo;           // 0: keep the length
+    };
+    const Case cases[] = {
+        {"no BM signature", 0, {'X', 'M'}, 0},
+        {"cut inside the headers", 0, {}, 30},
+        {"cut inside the pixels", 0, {}, 60},
+        {"8 bits per pixel", 28, {8, 0}, 0},
+        {"compressed", 30, {1, 0, 0, 0}, 0},
+        {"zero width", 18, {0, 0, 0, 0}, 0},
+        {"enormous width", 18, {0xFF, 0xFF, 0xFF, 0x7F}, 0},
+        {"pixels past the end", 10, {0xF0, 0xFF, 0, 0}, 0},
+        {"two planes", 26, {2, 0}, 0},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::uint8_t> bytes = goodBmp();
+        for (std::size_t i = 0; i < c.bytes.size(); ++i) bytes[c.offset + i] = c.bytes[i];
+        if (c.truncateTo) bytes.resize(c.truncateTo);
+        TBitmap b;
+        b.SetSize(7, 7);
+        int changes = 0;
+        b.OnChange = [&](TObject*) { ++changes; };
+        EXPECT_THROW(b.LoadFromMemory(bytes.data(), bytes.size()), EInvalidGraphic) << c.what;
+        EXPECT_EQ(b.Width(), 7) << c.what;
+        EXPECT_EQ(changes, 0) << c.what;
+    }
+}
+
+TEST(Bitmap, ReadsBottomUpAndTopDownRowsAndNotifiesOnce) {
+    TBitmap src;
+    src.SetSize(3, 2);
+    src.Canvas().SetPixel(0, 0, RGBColor(10, 20, 30));
+    src.Canvas().SetPixel(2, 1, RGBColor(200, 100, 50));
+    std::vector<std::uint8_t> bytes = src.SaveToBytes();
+    EXPECT_EQ(bytes.size(), 54u + 12u * 2) << "rows padded to 4 bytes";
+    TBitmap b;
+    int changes = 0;
+    b.OnChange = [&](TObject*) { ++changes; };
+    b.LoadFromMemory(bytes.data(), bytes.size());
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(b.Canvas().Pixel(0, 0), RGBColor(10, 20, 30));
+    EXPECT_EQ(b.Canvas().Pixel(2, 1), RGBColor(200, 100, 50));
+    EXPECT_EQ(b.TransparentColor(), clBlack) << "bottom-left pixel";
+
+    // The same picture stored top row first (negative height).
+    std::vector<std::uint8_t> td = bytes;
+    std::int32_t h = -2;
+    std::memcpy(&td[22], &h, 4);
+    std::swap_ranges(td.begin() + 54, td.begin() + 66, td.begin() + 66);
+    TBitmap t;
+    t.LoadFromMemory(td.data(), td.size());
+    EXPECT_EQ(t.Canvas().Pixel(2, 1), RGBColor(200, 100, 50));
+
+    b.LoadFromMemory(nullptr, 0);
+    EXPECT_TRUE(b.Empty());
+    EXPECT_EQ(changes, 1) << "loading nothing empties without a notification";
+}
+
+TEST(Icon, ReadsTheWindowIconAndRefusesDamagedOnes) {
+    std::vector<std::uint8_t> ico = readFile("MAINICON.ico");
+    platform::DecodedIcon icon = platform::decodeIcon(ico.data(), ico.size());
+    EXPECT_EQ(icon.width, 32);
+    EXPECT_EQ(icon.height, 32);
+    EXPECT_EQ(icon.bitCount, 4);
+    int opaque = 0;
+    for (std::uint32_t p : icon.argb) opaque += (p >> 24) == 0xFF;
+    EXPECT_GT(opaque, 100) << "the emblem is drawn";
+    EXPECT_LT(opaque, 1024) << "with a transparent surround";
+    for (std::size_t cut : {std::size_t{5}, std::size_t{30}, ico.size() - 10}) {
+        EXPECT_THROW(platform::decodeIcon(ico.data(), cut), EInvalidGraphic) << "cut at " << cut;
+    }
+}
+
+class FormCreation : public GameFixture {};
+
+TEST_F(FormCreation, StartsZeroedWithTheTimerRunningAndTheWindowSetUp) {
+    TForm1& f = F();
+    EXPECT_EQ(f.Stage, 0);
+    EXPECT_FALSE(f.BallCatchable);
+    for (std::int32_t v : {f.Lives, f.BallX, f.BallY, f.BallDX, f.BallDY, f.BarX, f.AnimFrame, f.RepaintCounter,
+                           f.DescentCounter, f.DescentInterval, f.MouseX, f.Launched, f.DifficultyBase})
+        EXPECT_EQ(v, 0);
+    for (const auto& row : f.Cells)
+        for (std::int32_t c : row) EXPECT_EQ(c, 0);
+    EXPECT_EQ(GameMode, 0);
+    EXPECT_EQ(MenuFrame, 0);
+    EXPECT_EQ(MenuFrameStep, 1);
+    EXPECT_EQ(GridTop, -370);
+    EXPECT_EQ(LastTick, 0u);
+    EXPECT_EQ(RandomState, 0u);
+    EXPECT_FALSE(Application->OnIdle);
+    EXPECT_TRUE(f.Timer1->Enabled());
+    EXPECT_EQ(f.Timer1->Interval(), 128u);
+
+    EXPECT_TRUE(hb->windowOpen);
+    EXPECT_EQ(hb->window.caption, "Morvane");
+    EXPECT_EQ(hb->window.left, 192);
+    EXPECT_EQ(hb->window.top, 106);
+    EXPECT_EQ(hb->window.clientWidth, 500);
+    EXPECT_EQ(hb->window.clientHeight, 420);
+    EXPECT_EQ(hb->icon.size(), 32u * 32u);
+}
+
+TEST_F(FormCreation, WindowIsBlackUntilTheFirstTimerEvent) {
+    runFor(127);
+    EXPECT_TRUE(regionIs(0, 0, 500, 420, clBlack));
+    runFor(2);
+    EXPECT_FALSE(regionIs(175, 100, 325, 140, clBlack)) << "the buttons appear with the first timer event";
+}
+
+}  // namespace

@@ -1,0 +1,205 @@
+// The wave data and player, the WAV reader, and real sound output.
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include <unistd.h>
+
+#include "Harness.h"
+#include "platform/Exceptions.h"
+#include "platform/sdl/WavOut.h"
+#include "sound/WavePlay.h"
+
+namespace {
+
+void put32(std::vector<std::uint8_t>& v, std::uint32_t x) {
+    for (int i = 0; i < 4; ++i) v.push_back(static_cast<std::uint8_t>(x >> (8 * i)));
+}
+void put16(std::vector<std::uint8_t>& v, std::uint16_t x) {
+    v.push_back(static_cast<std::uint8_t>(x));
+    v.push_back(static_cast<std::uint8_t>(x >> 8));
+}
+
+// A WAV image of constant samples, with optional fact chunk and odd formats.
+std::vector<std::uint8_t> makeWav(int channels, int frames, std::int16_t left, std::int16_t right, bool fact = false,
+                                  int rate = 22050, int bits = 16, int tag = 1) {
+    std::vector<std::uint8_t> v = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' '};
+    put32(v, 16);
+    put16(v, static_cast<std::uint16_t>(tag));
+    put16(v, static_cast<std::uint16_t>(channels));
+    put32(v, static_cast<std::uint32_t>(rate));
+    put32(v, static_cast<std::uint32_t>(rate * channels * bits / 8));
+    put16(v, static_cast<std::uint16_t>(channels * bits / 8));
+    put16(v, static_cast<std::uint16_t>(bits));
+    if (fact) {
+        v.insert(v.end(), {'f', 'a', 'c', 't'});
+        put32(v, 4);
+        put32(v, static_cast<std::uint32_t>(frames));
+    }
+    v.insert(v.end(), {'d', 'a', 't', 'a'});
+    put32(v, static_cast<std::uint32_t>(frames * channels * bits / 8));
+    for (int i = 0; i < frames; ++i) {
+        put16(v, static_cast<std::uint16_t>(left));
+        if (channels == 2) put16(v, static_cast<std::uint16_t>(right));
+    }
+    std::uint32_t riff = static_cast<std::uint32_t>(v.size() - 8);
+    std::memcpy(&v[4], &riff, 4);
+    return v;
+}
+
+TEST(WavReader, FindsThePcmSamplesAndRefusesWhatItCannotPlay) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> wav;
+        bool playable;
+        int channels;
+        std::size_t frames;
+    };
+    std::vector<std::uint8_t> lying = makeWav(1, 100, 5, 5);
+    std::uint32_t big = 0x7FFFFFF0;
+    std::memcpy(&lying[40], &big, 4);  // data length far past the end
+    std::vector<std::uint8_t> cut = makeWav(1, 10, 5, 5);
+    cut.resize(30);
+    std::vector<std::uint8_t> dataFirst = makeWav(1, 10, 5, 5);
+    std::rotate(dataFirst.begin() + 12, dataFirst.begin() + 36, dataFirst.end());
+    const Case cases[] = {
+        {"mono", makeWav(1, 100, 5, 5), true, 1, 100},
+        {"stereo with a fact chunk", makeWav(2, 50, 5, 6, true), true, 2, 50},
+        {"data length past the end", lying, true, 1, 100},
+        {"8-bit", makeWav(1, 100, 5, 5, false, 22050, 8), false, 0, 0},
+        {"not PCM", makeWav(1, 100, 5, 5, false, 22050, 16, 3), false, 0, 0},
+        {"data before fmt", dataFirst, false, 0, 0},
+        {"not RIFF", std::vector<std::uint8_t>(64, 'x'), false, 0, 0},
+        {"cut in the header", cut, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        platform::PcmView v;
+        EXPECT_EQ(platform::findPcm16(c.wav.data(), c.wav.size(), v), c.playable) << c.what;
+        if (c.playable) {
+            EXPECT_EQ(v.channels, c.channels) << c.what;
+            EXPECT_EQ(v.frames, c.frames) << c.what;
+        }
+    }
+    platform::PcmView v;
+    EXPECT_FALSE(platform::findPcm16(nullptr, 0, v));
+}
+
+TEST(WaveData, LoadsTheWholeSourceFromItsFirstByte) {
+    std::vector<std::uint8_t> bytes = makeWav(1, 10, 1, 1);
+    TMemoryStream src;
+    src.WriteBuffer(bytes.data(), bytes.size());
+    src.SetPosition(17);
+    TWaveData w;
+    int changes = 0;
+    w.OnChange = [&](TObject*) { ++changes; };
+    EXPECT_EQ(w.Memory(), nullptr);
+    w.LoadFromStream(src);
+    ASSERT_EQ(w.Size(), bytes.size());
+    EXPECT_EQ(std::memcmp(w.Memory(), bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(changes, 1);
+
+    TMemoryStream out;
+    out.WriteBuffer("ab", 2);
+    w.SaveToStream(out);
+    EXPECT_EQ(out.Size(), bytes.size() + 2) << "written at the stream's position";
+
+    TMemoryStream empty;
+    w.LoadFromStream(empty);
+    EXPECT_EQ(w.Memory(), nullptr) << "an empty wave holds no buffer";
+}
+
+TEST(WaveData, AssignCopiesBytesAndRefusesAnythingElse) {
+    std::vector<std::uint8_t> bytes = makeWav(1, 10, 1, 1);
+    TConstMemoryStream src(bytes.data(), bytes.size());
+    TWaveData a, b;
+    a.LoadFromStream(src);
+    b.Assign(&a);
+    ASSERT_EQ(b.Size(), a.Size());
+    EXPECT_NE(b.Memory(), a.Memory());
+    EXPECT_EQ(std::memcmp(a.Memory(), b.Memory(), a.Size()), 0);
+
+    TBitmap notAWave;
+    EXPECT_THROW(b.Assign(&notAWave), EConvertError);
+    EXPECT_THROW(b.Assign(nullptr), EConvertError);
+    EXPECT_EQ(b.Size(), a.Size()) << "a failed assign leaves the data";
+
+    TWavePlayer player(nullptr);
+    player.SetWave(&a);
+    EXPECT_EQ(player.Wave()->Size(), a.Size());
+    EXPECT_THROW(player.SetWave(&notAWave), EConvertError);
+}
+
+class Player : public PlatformFixture {};
+
+TEST_F(Player, PlayStartsTheWaveAndAnEmptyWaveStopsTheSound) {
+    std::vector<std::uint8_t> bytes = makeWav(1, 10, 1, 1);
+    TConstMemoryStream src(bytes.data(), bytes.size());
+    TWavePlayer a(nullptr), b(nullptr), silent(nullptr);
+    a.Wave()->LoadFromStream(src);
+    b.Wave()->LoadFromStream(src);
+    a.Play();
+    b.Play();
+    silent.Play();
+    ASSERT_EQ(hb->sounds.size(), 3u);
+    EXPECT_EQ(hb->sounds[0].wav, a.Wave()->Memory());
+    EXPECT_EQ(hb->sounds[0].size, bytes.size());
+    EXPECT_EQ(hb->sounds[1].wav, b.Wave()->Memory());
+    EXPECT_EQ(hb->sounds[2].wav, nullptr);
+}
+
+// Real output through SDL's file-writing audio driver: what reaches the device
+// is the first wave until the second one cuts it off, then all of the second.
+TEST(SoundOutput, ReachesTheDeviceAndASecondSoundCutsOffTheFirst) {
+    char path[] = "/tmp/morvane-audio-XXXXXX";
+    int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path, 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    std::vector<std::uint8_t> first = makeWav(1, 22050, 1000, 1000);       // 1 s
+    std::vector<std::uint8_t> second = makeWav(2, 4410, -2000, 3000, true);  // 0.2 s, stereo, fact chunk
+    double slowestPlayMs = 0;
+    {
+        platform::WavOut out;
+        ASSERT_TRUE(out.ok()) << SDL_GetError();
+        EXPECT_EQ(out.spec().freq, 22050);
+        EXPECT_EQ(out.spec().channels, 2);
+        EXPECT_EQ(out.spec().format, AUDIO_S16SYS);
+        for (const auto* w : {&first, &second}) {
+            auto t0 = std::chrono::steady_clock::now();
+            out.play(w->data(), w->size());
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            slowestPlayMs = std::max(slowestPlayMs, ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(w == &first ? 150 : 450));
+        }
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    std::printf("slowest play() call: %.3f ms\n", slowestPlayMs);
+    EXPECT_LT(slowestPlayMs, 5.0) << "play returns at once";
+
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
+    std::remove(path);
+    std::vector<std::int16_t> s(raw.size() / 2);
+    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    std::size_t firstFrames = 0, secondFrames = 0, i = 0;
+    std::size_t n = s.size() / 2;
+    while (i < n && s[2 * i] == 0) ++i;  // silence before the first sound
+    while (i < n && s[2 * i] == 1000 && s[2 * i + 1] == 1000) ++firstFrames, ++i;
+    while (i < n && s[2 * i] == -2000 && s[2 * i + 1] == 3000) ++secondFrames, ++i;
+    bool restSilent = true;
+    for (; i < n; ++i) restSilent = restSilent && s[2 * i] == 0 && s[2 * i + 1] == 0;
+    EXPECT_GT(firstFrames, 1000u) << "the first sound was heard";
+    EXPECT_LT(firstFrames, 22050u) << "and cut off before its end";
+    EXPECT_EQ(secondFrames, 4410u) << "the second sound whole, right after";
+    EXPECT_TRUE(restSilent) << "then silence: every sound plays once";
+}
+
+}  // namespace
