@@ -40,6 +40,8 @@ public:
     virtual ~Backend() = default;
     virtual void openWindow(const WindowSpec& spec) = 0;
     virtual void closeWindow() = 0;
+    // Gathers what the system has for us; called once before a round of pollEvent.
+    virtual void pumpEvents() {}
     // Next raw input event, if one is waiting.
     virtual bool pollEvent(InputEvent& ev) = 0;
     // Blocks until an event may be waiting or timeoutMs has passed.

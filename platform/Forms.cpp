@@ -197,6 +197,7 @@ void TApplication::Run() {
 void TApplication::pump() {
     platform::Backend& b = platform::backend();
     platform::InputEvent ev;
+    b.pumpEvents();
     while (b.pollEvent(ev)) {
         switch (ev.kind) {
             case platform::InputEvent::Kind::Close:

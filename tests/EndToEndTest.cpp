@@ -56,8 +56,9 @@ protected:
         if (target < 0) target = 0;
         if (target > FieldWidth - BarWidth) target = FieldWidth - BarWidth;
         if (useKeys) {
-            hb->setKey(VK_LEFT, target < f.BarX - 3);
-            hb->setKey(VK_RIGHT, target > f.BarX + 3);
+            // Always one key down: with none held the bar would go back to the mouse.
+            hb->setKey(VK_LEFT, target < f.BarX);
+            hb->setKey(VK_RIGHT, target >= f.BarX);
             return;
         }
         if (target < f.BarX) moveMouse(target + 44);
@@ -92,21 +93,101 @@ protected:
     std::string lastSound() { return hb->sounds.empty() ? "" : soundName(hb->sounds.back()); }
 };
 
-TEST_F(EndToEnd, EasyGameWonThroughItsThreeStages) {
-    choose(120);
+TEST_F(EndToEnd, EasyAndNormalGamesWonThroughTheirThreeStages) {
+    for (auto [name, buttonY, picture] : {std::tuple{"Easy", 120, 4}, {"Normal", 180, 5}}) {
+        std::size_t before = hb->sounds.size();
+        choose(buttonY);
+        playUntilResult();
+        TForm1& f = F();
+        TImage* images[] = {f.Image1.get(), f.Image2.get(), f.Image3.get(), f.Image4.get(), f.Image5.get(), f.Image6.get()};
+        EXPECT_EQ(shownPicture(), images[picture - 1]) << name;
+        EXPECT_EQ(lastSound(), "Wave_fin") << name;
+        std::vector<std::string> heard = soundsSince(before);
+        EXPECT_EQ(std::count(heard.begin(), heard.end(), "Wave_clear"), 2) << name;
+        EXPECT_GT(std::count(heard.begin(), heard.end(), "Wave_bar"), 20) << name;
+        // The picture covers the window until it is clicked; then the menu returns.
+        TBitmap& pic = static_cast<TJPEGImage*>(images[picture - 1]->Picture())->Bitmap();
+        EXPECT_EQ(Application->ScreenPixel(123, 321), pic.Canvas().Pixel(123, 321)) << name;
+        hb->click(250, 210);
+        runFor(300);
+        EXPECT_EQ(GameMode, 0) << name;
+        EXPECT_EQ(shownPicture(), nullptr) << name;
+        EXPECT_FALSE(regionIs(175, 100, 325, 270, clBlack)) << name << ": the buttons are back";
+    }
+}
+
+TEST_F(EndToEnd, HardGameWonFromAPreparedLastStage) {
+    choose(240);
+    while (GameMode != 1) Application->Step();
+    // Skip to the third stage with three bricks left.
+    TForm1& f = F();
+    f.Stage = 3;
+    clearGrid();
+    f.CellAt(9, 2) = f.CellAt(9, 5) = f.CellAt(9, 8) = 12;
+    f.NewBall();
     playUntilResult();
-    EXPECT_EQ(shownPicture(), F().Image4.get());
+    EXPECT_EQ(shownPicture(), f.Image6.get());
     EXPECT_EQ(lastSound(), "Wave_fin");
+}
+
+TEST_F(EndToEnd, LosingThreeBallsOnEachStage) {
+    for (int stage : {1, 2, 3}) {
+        choose(120);
+        tryToMiss = false;
+        std::uint32_t start = hb->now;
+        while (GameMode != 2 || Application->PaintPending()) {
+            if (F().Stage == stage) tryToMiss = true;
+            steer();
+            Application->Step();
+            if (hb->now - start > 30u * 60 * 1000) break;
+        }
+        Application->ProcessMessages();
+        TForm1& f = F();
+        TImage* lost[] = {f.Image1.get(), f.Image2.get(), f.Image3.get()};
+        EXPECT_EQ(shownPicture(), lost[stage - 1]) << "stage " << stage;
+        EXPECT_EQ(lastSound(), "Wave_over") << "stage " << stage;
+        EXPECT_EQ(f.Lives, 0) << "stage " << stage << ": all three balls gone";
+        hb->click(250, 210);
+        runFor(300);
+        EXPECT_EQ(GameMode, 0);
+    }
+}
+
+TEST_F(EndToEnd, BricksReachingTheBarEndTheGameAtThePredictedStep) {
+    // On Hard the grid comes down faster than the autopilot can clear it.
+    choose(240);
+    playUntilResult();
+    TForm1& f = F();
+    int lowest = 0;
+    for (int r = 1; r <= GridRows; ++r)
+        for (int c = 1; c <= GridCols; ++c)
+            if (f.CellAt(r, c) >= 0) lowest = r;
+    ASSERT_GT(lowest, 0);
+    EXPECT_EQ(GridTop + 370, 731 - 50 * lowest) << "descent steps since the stage began";
+    EXPECT_GT(f.Lives, 0) << "not ended by lost balls";
+    EXPECT_EQ(lastSound(), "Wave_over");
+    EXPECT_NE(shownPicture(), nullptr);
+}
+
+TEST_F(EndToEnd, PlayingWithTheArrowKeys) {
+    useKeys = true;
+    choose(120);
+    while (GameMode != 1) Application->Step();
+    std::uint32_t start = hb->now;
+    int moves = 0, lastBarX = F().BarX;
+    while (GameMode == 1 && F().Stage == 1 && hb->now - start < 120000) {
+        steer();
+        Application->Step();
+        if (F().BarX != lastBarX && F().Launched == 1) {
+            EXPECT_LE(std::abs(F().BarX - lastBarX), 6) << "keys move the bar 6 pixels a tick";
+            ++moves;
+        }
+        lastBarX = F().BarX;
+    }
     std::vector<std::string> heard = soundsSince(0);
-    EXPECT_EQ(std::count(heard.begin(), heard.end(), "Wave_clear"), 2);
-    // The picture covers the window until it is clicked; then the menu returns.
-    TBitmap& pic = static_cast<TJPEGImage*>(F().Image4->Picture())->Bitmap();
-    EXPECT_EQ(Application->ScreenPixel(123, 321), pic.Canvas().Pixel(123, 321));
-    hb->click(250, 210);
-    runFor(300);
-    EXPECT_EQ(GameMode, 0);
-    EXPECT_EQ(shownPicture(), nullptr);
-    EXPECT_FALSE(regionIs(175, 100, 325, 270, clBlack)) << "the buttons are back";
+    EXPECT_GT(moves, 50);
+    EXPECT_GT(std::count(heard.begin(), heard.end(), "Wave_bar"), 10) << "the bar returned the ball";
+    EXPECT_GT(std::count(heard.begin(), heard.end(), "Wave_hit"), 10) << "bricks burst";
 }
 
 }  // namespace

@@ -194,13 +194,13 @@ def relief(mask, r, light=(-0.5, -0.7), depth=6.0):
     return np.clip((nx * ln[0] + ny * ln[1] + nz * ln[2]) / np.sqrt(nx * nx + ny * ny + 1), 0, 1)
 
 
-def shaded_fill(img, mask, base, lit, dark, r=18, light=(-0.5, -0.7), depth=6.0, spec=0.0):
+def shaded_fill(img, mask, base, lit, dark, r=18, light=(-0.5, -0.7), depth=6.0, shine=0.0):
     """Paint a mask with a rounded look: dark..base..lit colours from relief."""
     s = relief(mask, r, light, depth)
     col = lerp(rgb(dark), rgb(base), np.clip(s * 1.6, 0, 1))
     col = lerp(col, rgb(lit), np.clip((s - 0.75) * 4, 0, 1))
-    if spec:
-        col = col + spec * (np.clip(s - 0.9, 0, 1) * 10)[..., None] ** 2
+    if shine:
+        col = col + shine * (np.clip(s - 0.9, 0, 1) * 10)[..., None] ** 2
     comp(img, mask, col)
     return s
 
@@ -687,15 +687,15 @@ def scene_chained():
     collar = stroke_mask(band, 12, 1)
     back_band = stroke_mask(np.c_[507 + 54 * np.cos(-arc_t), 392 + 20 * np.sin(-arc_t)], 9, 1) * (1 - collar)
     shaded_fill(img, back_band, (40, 38, 42), (90, 88, 90), (8, 6, 8), r=5)
-    shaded_fill(img, collar, (75, 72, 76), (210, 205, 200), (12, 10, 12), r=5, spec=0.4)
+    shaded_fill(img, collar, (75, 72, 76), (210, 205, 200), (12, 10, 12), r=5, shine=0.4)
     for k in range(-2, 3):
         rx_ = 507 + 48 * math.cos(math.pi / 2 + k * 0.45)
         ry_ = 392 + 20 * math.sin(math.pi / 2 + k * 0.45)
         comp(img, ellipse_mask(rx_, ry_, 4.5, 4.5, 0.8), (175, 170, 165))
     shaded_fill(img, np.clip(ellipse_mask(cxn, cyn + 6, 20, 22, 1) - ellipse_mask(cxn, cyn + 6, 11, 13, 1), 0, 1),
-                (80, 76, 78), (215, 210, 205), (15, 12, 12), r=4, spec=0.4)
+                (80, 76, 78), (215, 210, 205), (15, 12, 12), r=4, shine=0.4)
     for o in back:
-        shaded_fill(img, o, (78, 75, 78), (215, 210, 205), (10, 8, 10), r=4, spec=0.35)
+        shaded_fill(img, o, (78, 75, 78), (215, 210, 205), (10, 8, 10), r=4, shine=0.35)
     comp(img, chain * np.clip(fbm(44, 30, 3) - 0.55, 0, 1) * 1.5, (90, 40, 20))
 
     # cold rim light on her and the room sinking into darkness
@@ -1039,7 +1039,7 @@ def winged_figure(img, seed, cx, hy, hair, hair_len, eyes, lid, wing, halo_kind,
                                      (cx + 70, hy + 165), 30), 4, 1.5) * 0.8, (215, 175, 70))
     else:
         m = poly_mask(torso, 3)
-        shaded_fill(img, m, (45, 40, 48), (150, 140, 160), (6, 5, 8), r=20, spec=0.5)
+        shaded_fill(img, m, (45, 40, 48), (150, 140, 160), (6, 5, 8), r=20, shine=0.5)
         # breastplate plates and pauldrons, trimmed in red
         trim = np.zeros((H, W), np.float32)
         for y in (hy + 330, hy + 380, hy + 430):
@@ -1049,7 +1049,7 @@ def winged_figure(img, seed, cx, hy, hair, hair_len, eyes, lid, wing, halo_kind,
         comp(img, np.clip(trim, 0, 1) * m, (190, 20, 25))
         for sx in (-1, 1):
             p = ellipse_mask(cx + sx * 150, hy + 225, 75, 55, 2, sx * 0.35)
-            shaded_fill(img, p, (50, 45, 55), (170, 160, 180), (6, 5, 8), r=12, spec=0.6)
+            shaded_fill(img, p, (50, 45, 55), (170, 160, 180), (6, 5, 8), r=12, shine=0.6)
             ring = np.clip(p - ellipse_mask(cx + sx * 150, hy + 232, 65, 45, 2, sx * 0.35), 0, 1)
             comp(img, ring, (180, 20, 25))
             for k in range(3):
@@ -1061,7 +1061,7 @@ def winged_figure(img, seed, cx, hy, hair, hair_len, eyes, lid, wing, halo_kind,
         if outfit == "robe":
             shaded_fill(img, arm, (232, 232, 240), (255, 255, 255), (135, 135, 160), r=16)
         else:
-            shaded_fill(img, arm, (40, 36, 44), (150, 140, 160), (6, 5, 8), r=12, spec=0.5)
+            shaded_fill(img, arm, (40, 36, 44), (150, 140, 160), (6, 5, 8), r=12, shine=0.5)
             comp(img, stroke_mask([(cx + sx * 196, hy + 440), (cx + sx * 168, hy + 452)], 5, 1), (190, 20, 25))
     if sword:
         # a long sword held upright in her right hand, point to the sky
@@ -1073,12 +1073,12 @@ def winged_figure(img, seed, cx, hy, hair, hair_len, eyes, lid, wing, halo_kind,
         comp(img, blade, bcol)
         comp(img, stroke_mask([(hx_, hy_ - 60), (hx_, 70)], 2, 1) * 0.6, (80, 85, 100))
         guard = stroke_mask(bezier((hx_ - 75, hy_ - 70), (hx_ - 30, hy_ - 50), (hx_ + 30, hy_ - 50), (hx_ + 75, hy_ - 70), 20), 10, 1)
-        shaded_fill(img, guard, (60, 50, 55), (200, 180, 170), (10, 6, 8), r=5, spec=0.5)
+        shaded_fill(img, guard, (60, 50, 55), (200, 180, 170), (10, 6, 8), r=5, shine=0.5)
         grip = stroke_mask([(hx_, hy_ - 48), (hx_, hy_ + 50)], 10, 1)
         shaded_fill(img, grip, (90, 15, 20), (200, 60, 60), (20, 0, 0), r=5)
         comp(img, ellipse_mask(hx_, hy_ + 58, 15, 15, 1), (170, 20, 30))
         hand = ellipse_mask(hx_, hy_ + 5, 30, 26, 2)
-        shaded_fill(img, hand, (40, 36, 44), (150, 140, 160), (6, 5, 8), r=8, spec=0.5)
+        shaded_fill(img, hand, (40, 36, 44), (150, 140, 160), (6, 5, 8), r=8, shine=0.5)
     # face and front hair
     fm, at = face(img, cx, hy, fr, fry, 0.0, skin, tuple(int(c * 0.62) for c in skin), seed + 3,
                   eyes=eyes, lid=lid, lips=(200, 80, 90), light=(-0.4, -0.7))
@@ -1136,12 +1136,12 @@ def scene_angel_hard():
 
 
 SCENES = [
+    ("Image1", 96, scene_chained),
+    ("Image2", 96, scene_ghouls),
+    ("Image3", 96, scene_skull),
     ("Image4", 96, scene_angel_easy),
     ("Image5", 272, scene_angel_normal),
     ("Image6", 326, scene_angel_hard),
-    ("Image3", 96, scene_skull),
-    ("Image2", 96, scene_ghouls),
-    ("Image1", 96, scene_chained),
 ]
 
 

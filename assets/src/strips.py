@@ -171,7 +171,7 @@ def hair_field(rgb, rng, strands=70, rows=3, wave=0.0, light=0.55, hi=None):
 
 def eye(cv, cx, cy, w, h, iris, skin_field=None, iris_r=None, pupil=0.45,
         sclera=(225, 220, 215), lid=0.0, look=(0, 0), glow=None, glow_amt=1.0,
-        slant=0.0, lash=(20, 12, 12), whole=False):
+        slant=0.0, lash=(20, 12, 12), whole=False, glow_size=1.0):
     """An almond eye: sclera, iris, pupil, highlight, lash line, optional lid/glow."""
     x0, x1 = cx - w / 2, cx + w / 2
     up = [(x0, cy + slant)] + curve((x0, cy + slant), (cx, cy - h * 1.15), (x1, cy - slant))[1:]
@@ -197,7 +197,8 @@ def eye(cv, cx, cy, w, h, iris, skin_field=None, iris_r=None, pupil=0.45,
         lid_y = cy - h + lid * 2 * h
         cv.paint(shape * ell((x0 - 2, lid_y - 2, x1 + 2, lid_y + 3), 0.6), lash, 0.9)
     if glow is not None:
-        g = ell((cx - w * 1.1, cy - h * 2.2, cx + w * 1.1, cy + h * 2.2), blur=8)
+        gw, gh = w * 1.1 * glow_size, h * 2.2 * glow_size
+        g = ell((cx - gw, cy - gh, cx + gw, cy + gh), blur=8 * glow_size)
         cv.glow(g, glow, 0.55 * glow_amt)
         cv.glow(shape * ell((ix - ir, iy - ir, ix + ir, iy + ir), 2), glow, 0.6 * glow_amt)
     # lash line along the upper lid
@@ -265,6 +266,19 @@ def shrink(cv):
 # from a generator seeded by the kind alone and is drawn before any branch on
 # the variant, so only the expression changes between the frames.
 
+def womans_head(cv, tex, rgb, amount=0.12):
+    """A young face: oval skull, tapered jaw and chin, a neck in shadow."""
+    neck = skin(rgb, np.full((S, S), 0.5) + 0.25 * np.clip((YY - 165) / 35, 0, 1), tex)
+    cv.paint(poly([(86, 140), (114, 140), (120, 200), (80, 200)], 1.0), neck)
+    cv.paint(ell((82, 150, 118, 176), 5), (0, 0, 0), 0.35)
+    sk = skin(rgb, sphere(100, 92, 46, 70, amb=0.5), tex, amount)
+    m = np.maximum(ell((57, 30, 143, 146), 0.8),
+                   poly([(58, 96), (142, 96), (138, 128), (122, 154), (108, 166), (92, 166),
+                         (78, 154), (62, 128)], 1.0))
+    cv.paint(m, sk)
+    return sk, m
+
+
 def face_sad_woman(v):
     rng = np.random.default_rng(100)
     tex = fbm(rng)
@@ -272,9 +286,7 @@ def face_sad_woman(v):
     cv = Canvas((4, 4, 8))
     cv.paint(poly([(62, 20), (138, 20), (178, 80), (192, 200), (8, 200), (22, 80)], 1.0), hair)
     cv.paint(ell((40, 8, 160, 120), 1.0), hair)
-    sk = skin((228, 226, 236), sphere(100, 92, 44, 66), tex, 0.16)
-    cv.paint(poly([(84, 140), (116, 140), (122, 200), (78, 200)], 1.0), skin((200, 198, 212), sphere(100, 185, 30, 40), tex))
-    cv.paint(ell((58, 32, 142, 166), 0.8), sk)
+    sk, _ = womans_head(cv, tex, (230, 228, 238), 0.16)
     cv.paint(ell((66, 112, 96, 138), 7), (210, 150, 170), 0.12)
     cv.paint(ell((104, 112, 134, 138), 7), (210, 150, 170), 0.12)
     # dark rings under the eyes
@@ -284,7 +296,7 @@ def face_sad_woman(v):
     for x, s in ((81, 1.5), (119, -1.5)):
         eye(cv, x, 94, 27, 9, (200, 20, 20) if red else (110, 125, 140), skin_field=sk,
             iris_r=7.5, pupil=0.45 if not red else 0.3, slant=s, lid=0.22 if v == 0 else 0.0,
-            glow=(255, 30, 20) if red else None, glow_amt=1.0 if v == 1 else 0.8,
+            glow=(255, 30, 20) if red else None, glow_amt=1.0 if v == 1 else 0.8, glow_size=0.6,
             sclera=(222, 222, 228) if not red else (235, 200, 200))
     # sad brows: inner ends lifted
     cv.paint(line(curve((66, 82), (80, 78), (93, 71)), 4), (120, 118, 128))
@@ -294,7 +306,6 @@ def face_sad_woman(v):
     if v == 2:
         mouth = ell((86, 128, 114, 162), 0.6)
         cv.paint(ell((82, 125, 118, 165), 1.5), (150, 70, 90))
-        inner = (c3((40, 0, 4)) * (0.4 + 0.6 * np.clip((YY - 128) / 34, 0, 1)))[..., None] * 0 + 0
         cv.paint(mouth, (28, 0, 4))
         cv.paint(mouth * ell((88, 146, 112, 168), 3), (130, 10, 20), 0.8)
         teeth_row(cv, 88, 112, 128, 134, 4, clip=mouth, colour=(225, 220, 210))
@@ -429,16 +440,13 @@ def face_red_hair(v):
     cv = Canvas((6, 3, 2))
     cv.paint(poly([(60, 16), (140, 16), (184, 70), (198, 200), (2, 200), (16, 70)], 1.0), hair)
     cv.paint(ell((36, 4, 164, 120), 1.0), hair)
-    cv.paint(poly([(84, 140), (116, 140), (124, 200), (76, 200)], 1.0),
-             skin((215, 170, 150), sphere(100, 185, 30, 40), tex))
-    sk = skin((246, 214, 192), sphere(100, 92, 44, 66), tex, 0.12)
-    cv.paint(ell((58, 32, 142, 166), 0.8), sk)
+    sk, _ = womans_head(cv, tex, (250, 212, 186))
     cv.paint(ell((64, 112, 94, 136), 7), (240, 130, 120), 0.25)
     cv.paint(ell((106, 112, 136, 136), 7), (240, 130, 120), 0.25)
     for x, s in ((81, -1.5), (119, 1.5)):
         eye(cv, x, 94, 27, 9, (50, 200, 80), skin_field=sk, iris_r=8, pupil=0.4,
             slant=s, lid=0.35 if v == 1 else 0.0, sclera=(245, 240, 235), lash=(30, 10, 5),
-            glow=(40, 220, 80) if v == 2 else None, glow_amt=0.6)
+            glow=None)
     cv.paint(line(curve((67, 79), (80, 72), (94, 77)), 3), (150, 60, 20))
     cv.paint(line(curve((133, 79), (120, 72), (106, 77)), 3), (150, 60, 20))
     cv.paint(line(curve((101, 100), (99, 114), (95, 121)), 2, 1.5), (180, 120, 100), 0.5)
@@ -470,13 +478,13 @@ def face_scarred(v):
     clumps = [(rng.uniform(30, 170), rng.uniform(0, 40), rng.uniform(10, 22)) for _ in range(12)]
     strands = [(rng.uniform(40, 160), rng.uniform(18, 40), rng.uniform(-14, 14), rng.uniform(40, 110))
                for _ in range(16)]
-    hair = hair_field((118, 116, 106), rng, strands=25, rows=6, light=0.35)
+    hair = hair_field((150, 148, 136), rng, strands=25, rows=6, light=0.45, hi=(60, 60, 50))
     cv = Canvas((3, 4, 3))
     cv.paint(poly([(50, 20), (150, 20), (180, 110), (168, 200), (32, 200), (20, 110)], 2.0), hair)
     cv.paint(poly([(80, 150), (120, 150), (126, 200), (74, 200)], 1.0),
              skin((110, 115, 90), sphere(100, 190, 30, 40), tex))
-    headm = ell((54, 30, 146, 172), 0.8)
-    sk = skin((158, 164, 128), sphere(100, 96, 46, 72, amb=0.3), tex, 0.35)
+    headm = ell((50, 30, 150, 172), 0.8)
+    sk = skin((172, 180, 138), sphere(100, 96, 50, 72, amb=0.42), tex, 0.35)
     cv.paint(headm, sk)
     cv.paint(np.clip((rot - 0.5) * 4, 0, 1) * headm, (90, 60, 90), 0.55)
     cv.paint(np.clip((tex - 0.6) * 5, 0, 1) * headm, (60, 50, 20), 0.6)
@@ -498,7 +506,7 @@ def face_scarred(v):
         r = 6.5 if v != 1 else 5
         e = ell((x - r, 93 - r, x + r, 93 + r), 0.7)
         cv.paint(e, glowc)
-        cv.glow(ell((x - 14, 80, x + 14, 106), 6), glowc, 0.9)
+        cv.glow(ell((x - 14, 80, x + 14, 106), 6), glowc, 0.5 if v == 1 else 0.9)
         cv.paint(ell((x - 2.5, 90.5, x + 2.5, 95.5), 0.6), (255, 255, 220) if v != 2 else (230, 255, 230), 0.9)
     cv.paint(poly([(100, 104), (92, 124), (108, 124)], 2), (30, 25, 15), 0.7)
     cv.paint(ell((92, 120, 99, 126), 0.8), (10, 5, 5))
@@ -517,11 +525,11 @@ def face_scarred(v):
     # matted clumps and strands hanging over the face
     for (x, y, r) in clumps:
         cv.paint(ell((x - r, y - r * 0.7, x + r, y + r * 0.9), 1.0), hair)
-    for (x, y, dx, ln) in strands:
+    for (x, y, dx, ln) in strands[:9]:
         side = 1 if x > 100 else -1
         x2 = x + side * 10 + dx
-        if 72 < x2 < 128:
-            x2 = 72 if side < 0 else 128
+        if 64 < x2 < 136:
+            x2 = 64 if side < 0 else 136
         pts = curve((x, y), (x + dx, y + ln * 0.5), (x2, y + ln))
         cv.paint(line(pts, 6, 0.8), hair)
     vignette(cv)
@@ -594,11 +602,7 @@ def face_grin(v):
     cv = Canvas((3, 2, 4))
     cv.paint(poly([(62, 16), (138, 16), (180, 80), (194, 200), (6, 200), (20, 80)], 1.0), hair)
     cv.paint(ell((40, 4, 160, 120), 1.0), hair)
-    cv.paint(poly([(84, 140), (116, 140), (122, 200), (78, 200)], 1.0),
-             skin((205, 200, 200), sphere(100, 185, 30, 40), tex))
-    sk = skin((240, 236, 234), sphere(100, 92, 44, 66), tex, 0.12)
-    face = ell((58, 30, 142, 168), 0.8)
-    cv.paint(face, sk)
+    sk, face = womans_head(cv, tex, (242, 238, 236))
     # blood smeared over both cheeks, streaked sideways
     for x0, x1 in ((58, 88), (112, 142)):
         m = ell((x0, 106, x1, 140), 3) * np.clip((smear - 0.3) * 3, 0, 1) * face
@@ -608,8 +612,8 @@ def face_grin(v):
     for x, s in ((81, -2.5), (119, 2.5)):
         cv.paint(ell((x - 17, 84, x + 17, 106), 4), (40, 10, 20), 0.45)
         eye(cv, x, 95, 27, 8.5 if v != 1 else 7, (230, 20, 20), skin_field=sk, iris_r=7.5, pupil=0.35,
-            slant=s, whole=full, sclera=(240, 230, 230), glow=(255, 30, 20) if full else (255, 30, 20),
-            glow_amt=1.3 if full else 0.35, lash=(10, 5, 8))
+            slant=s, whole=full, sclera=(240, 230, 230), glow=(255, 30, 20), glow_size=0.9 if full else 0.55,
+            glow_amt=1.2 if full else 0.3, lash=(10, 5, 8))
     cv.paint(line(curve((66, 83), (80, 74), (95, 84)), 3), (30, 20, 30))
     cv.paint(line(curve((134, 83), (120, 74), (105, 84)), 3), (30, 20, 30))
     cv.paint(line(curve((101, 102), (99, 114), (96, 119)), 2, 1.5), (170, 150, 150), 0.5)
@@ -732,90 +736,120 @@ def ball_image():
                         cover += 1
             cover /= n * n
             # light from upper left: brighter there, deeper yellow lower right
-            lit = 1.0 - 0.055 * ((x - 4.5) + (y - 4.5))
-            ring = np.clip(np.array([250, 236, 150]) * lit, 0, 255)
+            lit = 1.0 - 0.028 * ((x - 4.5) + (y - 4.5))
+            ring = np.clip(np.array([226, 212, 128]) * lit, 0, 255)
             if hole or cover < 0.5:
                 out[y, x] = grey
             else:
                 out[y, x] = grey + (ring - grey) * min(1.0, cover * 1.15)
-    # make sure the corners stay the plain background grey
     return Image.fromarray(np.round(out).astype(np.uint8), 'RGB')
 
 
 # ---------------------------------------------------------------- bar (wings)
 
 def wings_image():
+    """Two spread feathered wings joined by a red jewel: the player's bar.
+
+    Drawn at 4x (528 x 96). Each wing is three rows of rounded feathers
+    hanging from a solid white arm; the arm runs the full width so the bar
+    reads as one solid shape.
+    """
     W, H = 528, 96
     rng = np.random.default_rng(400)
     yy, xx = np.mgrid[0:H, 0:W].astype(float)
     cv = Canvas((0, 0, 0), size=(W, H))
+    cx = W / 2
 
     def m_poly(pts, blur=1.0):
         return mask(lambda d: d.polygon(pts, fill=255), blur, size=(W, H))
 
-    def m_ell(box, blur=1.0):
-        return mask(lambda d: d.ellipse(box, fill=255), blur, size=(W, H))
+    def feather(ax, ay, ang, length, width):
+        """A feather from its root (ax, ay) pointing along ang, rounded tip."""
+        ux, uy = np.cos(ang), np.sin(ang)
+        px, py = -uy, ux
+        t = np.linspace(0, np.pi, 14)
+        pts = []
+        for s in np.linspace(0, 1, 8):          # one side, root to tip
+            w = width * (0.55 + 0.45 * np.sin(min(1, s * 1.6) * np.pi / 2))
+            pts.append((ax + ux * length * s * 0.8 + px * w, ay + uy * length * s * 0.8 + py * w))
+        for a in t:                             # rounded tip
+            cx_, cy_ = ax + ux * length * 0.8, ay + uy * length * 0.8
+            pts.append((cx_ + px * width * np.cos(a) + ux * width * 1.2 * np.sin(a),
+                        cy_ + py * width * np.cos(a) + uy * width * 1.2 * np.sin(a)))
+        for s in np.linspace(1, 0, 8):
+            w = width * (0.55 + 0.45 * np.sin(min(1, s * 1.6) * np.pi / 2))
+            pts.append((ax + ux * length * s * 0.8 - px * w, ay + uy * length * s * 0.8 - py * w))
+        m = m_poly(pts, 0.8)
+        # along the feather: light at the root, greyer toward the tip
+        along = np.clip(((xx - ax) * ux + (yy - ay) * uy) / (length + width), 0, 1)
+        across = ((xx - ax) * px + (yy - ay) * py) / width
+        return m, along, across
 
-    cx = W / 2
+    def arm_y(d):
+        # the leading edge rises gently toward the wing tip
+        return 14 - 8 * (d / 250) ** 1.5
+
+    rows = [   # count, length near body, length at tip, width, grey, outline
+        (13, 86, 70, 13, 0.66, 0.30),
+        (12, 58, 48, 12, 0.82, 0.40),
+        (11, 34, 28, 11, 0.95, 0.55),
+    ]
     for side in (-1, 1):
-        # three rows of feathers, from the long primaries out at the tips to
-        # the short coverts near the body; later rows lie on top
-        rows = [
-            (26, 64, 262, 0.62, 28, 44),   # count, y root, reach, shade, length, width
-            (20, 40, 200, 0.80, 22, 34),
-            (14, 26, 120, 0.96, 16, 26),
-        ]
-        for count, yroot, reach, base, flen, fw in rows:
+        for r, (count, l0, l1, fw, grey, dark) in enumerate(rows):
             for i in range(count):
-                t = i / (count - 1)
-                # feathers fan out from near the body toward the wing tip
-                rx = cx + side * (14 + t * reach)
-                ry = 18 + yroot * (0.35 + 0.65 * t) * 0.9
-                ang = np.radians(90 - side * (10 + 55 * t))
-                ln = flen * (1.0 + 1.2 * t) + rng.uniform(-4, 4)
-                tipx = rx + np.cos(ang) * ln * 0.9 * side * 0.3 + side * ln * 0.6
-                tipy = ry + ln
-                tipy = min(tipy, H - 3)
-                w = fw * (0.55 + 0.45 * (1 - t)) / 2
-                pts = [(rx - w, ry), (rx + w, ry),
-                       (tipx + w * 0.6, tipy - w * 0.5), (tipx, tipy + 2), (tipx - w * 0.6, tipy - w * 0.5)]
-                m = m_poly(pts, 0.9)
-                g = base - 0.18 * t + rng.uniform(-0.04, 0.04)
-                col = np.array([g, g, g * 1.02])
-                cv.paint(m * 0.999, np.clip(col, 0, 1))
-                cv.paint(mask(lambda d: d.line([(rx, ry), (tipx, tipy)], fill=255, width=3), 0.6, (W, H)) * m,
-                         (255, 255, 255), 0.35)
-                cv.paint(mask(lambda d: d.line(pts[2:] + [pts[0]], fill=255, width=3), 0.8, (W, H)) * m,
-                         (0, 0, 0), 0.35)
-        # the wing's leading edge: a solid white arm along the top
-        arm = m_poly([(cx, 14), (cx + side * 40, 4), (cx + side * 150, 2), (cx + side * 262, 10),
-                      (cx + side * 250, 24), (cx + side * 140, 20), (cx + side * 40, 28), (cx, 36)], 1.2)
-        cv.paint(arm, (235, 235, 240))
-        for k in range(16):
-            x = cx + side * (30 + k * 14)
-            cv.paint(m_ell((x - 10, 8 + k * 0.4, x + 10, 26 + k * 0.2), 1.0) * arm, (200, 200, 208), 0.7)
-    # shading: light from above, darker toward the bottom
+                t = (count - 1 - i) / (count - 1)        # draw the tip first, body last
+                d = 22 + t * (232 - 12 * r) + rng.uniform(-3, 3)
+                ax = cx + side * d
+                ay = arm_y(d) + 6 + r * 2
+                # near the body feathers hang down; at the tip they sweep outward
+                ang_down = np.radians(90 - 48 * t ** 1.5)
+                ang = ang_down if side > 0 else np.pi - ang_down
+                length = (l0 + (l1 - l0) * t) * (1 + rng.uniform(-0.06, 0.06))
+                length = min(length, (H - 4 - ay) / max(0.35, np.sin(ang_down)) * 0.95)
+                m, along, across = feather(ax, ay, ang, length, fw * (1 - 0.25 * t))
+                g = grey + rng.uniform(-0.03, 0.03)
+                shade = g * (1.08 - 0.35 * along) * (1 - 0.12 * across * side)
+                col = np.stack([shade, shade, shade * 1.03], -1)
+                cv.paint(np.clip(m * 1.0, 0, 1), np.clip(col, 0, 1))
+                # a darker rim and a pale shaft make each feather separate
+                rim = np.clip(m - np.asarray(Image.fromarray((m * 255).astype(np.uint8)).filter(
+                    ImageFilter.MinFilter(5)), float) / 255, 0, 1)
+                cv.paint(rim, (0, 0, 0), dark)
+                cv.paint(m * np.clip(1 - np.abs(across) * 3, 0, 1) * (along < 0.8), (255, 255, 255), 0.35)
+        # the arm: solid white leading edge along the top
+        top = [(cx + side * dd, arm_y(dd) - 4) for dd in np.linspace(0, 262, 20)]
+        bot = [(cx + side * dd, arm_y(dd) + 10 + 6 * (1 - dd / 262)) for dd in np.linspace(262, 0, 20)]
+        arm = m_poly(top + bot, 1.2)
+        cv.paint(arm, (238, 238, 244))
+        cv.paint(arm * np.clip((yy - 10) / 14, 0, 1), (150, 150, 160), 0.6)
     tex = fbm(np.random.default_rng(401), size=(W, H))
-    cv.shade(1.05 - 0.45 * (yy / H) + 0.1 * (tex - 0.5))
-    # the heart between the wings: a dark jewel with a drop of red
-    cv.paint(m_ell((cx - 22, 12, cx + 22, 60), 1.2), (30, 30, 34))
-    cv.paint(m_ell((cx - 16, 16, cx + 16, 54), 1.2), (150, 8, 12))
-    cv.paint(m_ell((cx - 8, 20, cx + 2, 32), 1.5), (255, 140, 130), 0.7)
+    cv.shade(1.02 - 0.22 * (yy / H) + 0.08 * (tex - 0.5))
+    # the heart between the wings: a dark setting with a red jewel
+    # a drop of blood hangs from the jewel and closes the gap between the wings
+    cv.paint(m_poly([(cx, 50), (cx - 11, 76), (cx + 11, 76)], 1.2), (30, 28, 32))
+    cv.paint(mask(lambda d: d.ellipse((cx - 13, 64, cx + 13, 92), fill=255), 1.2, (W, H)), (30, 28, 32))
+    cv.paint(m_poly([(cx, 56), (cx - 8, 76), (cx + 8, 76)], 1.0), (150, 6, 10))
+    cv.paint(mask(lambda d: d.ellipse((cx - 9, 67, cx + 9, 88), fill=255), 1.0, (W, H)), (150, 6, 10))
+    cv.paint(mask(lambda d: d.ellipse((cx - 5, 70, cx - 1, 78), fill=255), 1.0, (W, H)), (255, 140, 130), 0.6)
+    cv.paint(mask(lambda d: d.ellipse((cx - 24, 6, cx + 24, 62), fill=255), 1.2, (W, H)), (34, 32, 36))
+    cv.paint(mask(lambda d: d.ellipse((cx - 17, 12, cx + 17, 56), fill=255), 1.2, (W, H)), (160, 8, 12))
+    cv.paint(mask(lambda d: d.ellipse((cx - 12, 30, cx + 14, 56), fill=255), 4, (W, H)), (60, 0, 0), 0.5)
+    cv.paint(mask(lambda d: d.ellipse((cx - 9, 17, cx + 1, 30), fill=255), 1.5, (W, H)), (255, 150, 140), 0.75)
     im = cv.image().resize((132, 24), Image.LANCZOS)
     return im.filter(ImageFilter.UnsharpMask(radius=1.0, percent=40, threshold=1))
 
 
 # ---------------------------------------------------------------- menu buttons
 
-def hand_letters(text, size, box, rng, font='URWBookman-Demi.otf'):
+def hand_letters(text, size, box, rng, font='URWBookman-Demi.otf', fit=0.86):
     """Letters as if painted by hand: each one tilted, nudged and wobbled."""
     W, H = box
     fnt = ImageFont.truetype(os.path.join(FONT_DIR, font), size)
     widths = [fnt.getlength(ch) for ch in text]
     spacing = size * 0.04
     total = sum(widths) + spacing * (len(text) - 1)
-    if total > W * 0.9:
-        return hand_letters(text, int(size * W * 0.9 / total), box, rng, font)
+    if total > W * fit:
+        return hand_letters(text, int(size * W * fit / total), box, rng, font, fit)
     m = Image.new('L', (W, H), 0)
     x = (W - total) / 2
     for ch, w in zip(text, widths):
@@ -838,7 +872,7 @@ def hand_letters(text, size, box, rng, font='URWBookman-Demi.otf'):
     return a[sy, sx]
 
 
-def button(text, W, H, rng, size_frac=0.78):
+def button(text, W, H, rng, size_frac=0.68, fit=0.86):
     """Red hand-drawn capitals on a glowing bright green patch, on black."""
     k = 4
     w, h = W * k, H * k
@@ -856,7 +890,7 @@ def button(text, W, H, rng, size_frac=0.78):
     green = green * (1.05 - 0.25 * np.clip(r, 0, 1) ** 2)[..., None]
     cv.glow(halo, (40, 170, 30), 0.7)
     cv.paint(core, np.clip(green, 0, 1))
-    letters = hand_letters(text, int(h * size_frac), (w, h), rng)
+    letters = hand_letters(text, int(h * size_frac), (w, h), rng, fit=fit)
     outline = np.asarray(Image.fromarray((letters * 255).astype(np.uint8)).filter(
         ImageFilter.MaxFilter(9)).filter(ImageFilter.GaussianBlur(2)), float) / 255
     cv.paint(outline, (25, 0, 0), 0.85)
@@ -864,7 +898,6 @@ def button(text, W, H, rng, size_frac=0.78):
     red = np.stack([0.72 + 0.28 * redtex, 0.02 + 0.05 * redtex, 0.03 + 0.04 * redtex], -1)
     red = red * (1.1 - 0.35 * (yy / h))[..., None]
     cv.paint(letters, np.clip(red, 0, 1))
-    # short drips of paint below a few letters
     return cv.image().resize((W, H), Image.LANCZOS)
 
 
@@ -884,7 +917,7 @@ def menu_strip(text, seed):
 
 def click_start_strip():
     rng = np.random.default_rng(520)
-    f = button('Click and Start', 200, 50, rng, size_frac=0.52)
+    f = button('Click and Start', 200, 50, rng, size_frac=0.50, fit=0.80)
     strip = Image.new('RGB', (1000, 50))
     for i in range(5):
         strip.paste(fade(f, i + 1, 5), (200 * i, 0))
@@ -897,7 +930,7 @@ ICON_PALETTE = [
     (0, 0, 0), (36, 30, 30), (74, 64, 60), (120, 110, 100),
     (170, 160, 145), (215, 208, 190), (245, 242, 230), (60, 0, 0),
     (115, 0, 0), (175, 8, 8), (235, 30, 20), (255, 120, 90),
-    (255, 220, 160), (40, 60, 30), (95, 80, 55), (255, 255, 255),
+    (255, 220, 160), (52, 44, 40), (95, 80, 65), (255, 255, 255),
 ]
 
 

@@ -2,6 +2,7 @@
 
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
+#include <poll.h>
 
 #include <chrono>
 #include <cstdio>
@@ -10,6 +11,11 @@
 #include "../Exceptions.h"
 #include "../Windows.h"
 #include "WavOut.h"
+
+namespace platform {
+// The file descriptor of the window's display connection, or -1 (DisplayFd.cpp).
+int displayConnectionFd(SDL_Window* window);
+}  // namespace platform
 
 namespace platform {
 namespace {
@@ -23,6 +29,9 @@ public:
         // The game runs on when the window is minimised or loses focus.
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+        // We present a few small rectangles per tick: straight to the window
+        // system is far cheaper than a full-window texture through OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
         // No sound device is no reason not to play.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = std::make_unique<WavOut>();
@@ -49,6 +58,7 @@ public:
             }
         }
         SDL_ShowWindow(window_);
+        displayFd_ = displayConnectionFd(window_);
         // The position names the outer corner: move the client area in by the frame.
         int top = 0, left = 0, bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top || left))
@@ -60,11 +70,26 @@ public:
         frameWrap_ = nullptr;
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
+        displayFd_ = -1;
+    }
+
+    // Gathering the window system's events costs a dozen system calls, and a
+    // running game passes here about a thousand times a second: gather only
+    // when the display connection has spoken, after drawing (which reads
+    // replies and may queue events), and every few milliseconds regardless.
+    void pumpEvents() override {
+        std::uint32_t now = tickCount();
+        if (displayFd_ < 0 || displaySpoke_ || presented_ || now - lastPump_ >= 8) {
+            SDL_PumpEvents();
+            lastPump_ = now;
+            displaySpoke_ = false;
+            presented_ = false;
+        }
     }
 
     bool pollEvent(InputEvent& out) override {
         SDL_Event e;
-        while (SDL_PollEvent(&e)) {
+        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             switch (e.type) {
                 case SDL_QUIT:
                     out = InputEvent{InputEvent::Kind::Close};
@@ -116,11 +141,15 @@ public:
 
     void waitEvent(std::uint32_t timeoutMs) override {
         if (timeoutMs == 0) return;
-        if (timeoutMs >= 0x7FFFFFFF) {
-            SDL_WaitEvent(nullptr);
-        } else {
-            SDL_WaitEventTimeout(nullptr, static_cast<int>(timeoutMs));
+        int timeout = timeoutMs >= 0x7FFFFFFF ? -1 : static_cast<int>(timeoutMs);
+        if (displayFd_ < 0) {
+            SDL_WaitEventTimeout(nullptr, timeout);
+            return;
         }
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || presented_) return;
+        // Sleep on the display connection itself; a signal ends the wait too.
+        pollfd p{displayFd_, POLLIN, 0};
+        if (poll(&p, 1, timeout) != 0) displaySpoke_ = true;
     }
 
     std::uint32_t tickCount() override {
@@ -159,6 +188,7 @@ public:
             sdlRects[n++] = r;
         }
         SDL_UpdateWindowSurfaceRects(window_, sdlRects, n);
+        presented_ = true;
     }
 
     void showError(const std::string& caption, const std::string& text) override {
@@ -182,6 +212,10 @@ public:
 private:
     static constexpr int TDirtyRegionMax = 64;
     SDL_Window* window_ = nullptr;
+    int displayFd_ = -1;
+    bool displaySpoke_ = false;
+    bool presented_ = false;
+    std::uint32_t lastPump_ = 0;
     SDL_Surface* frameWrap_ = nullptr;
     std::unique_ptr<WavOut> audio_;
 };
