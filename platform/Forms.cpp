@@ -400,7 +400,7 @@ void TApplication::ProcessMessages() {
         pump();
     }
     present();
-    if (!any && !terminated_) platform::backend().waitEvent(1);
+    if (!any) platform::backend().waitEvent(1);
 }
 
 TColor TApplication::ScreenPixel(int x, int y) {
