@@ -58,7 +58,8 @@ bool TForm1::StepGame() {
         std::int32_t c = floorDiv(px[k] - GridLeft, pitchX) + 1;
         std::int32_t r = floorDiv(py[k] - GridTop, pitchY) + 1;
         if (c < 1 || c > GridCols || r < 1 || r > GridRows) continue;
-        if (floorMod(px[k] - GridLeft, pitchX) >= CellWidth && floorMod(py[k] - GridTop, pitchY) >= CellHeight) continue;
+        if (floorMod(px[k] - GridLeft, pitchX) >= CellWidth && floorMod(py[k] - GridTop, pitchY) >= CellHeight)
+            continue;
         std::int32_t& cell = CellAt(r, c);
         if (cell >= 0) corner[k] = true;
         // Struck at once, so a brick under several corners sounds once.

@@ -36,7 +36,7 @@ struct WindowSpec {
 };
 
 class Backend {
-public:
+   public:
     virtual ~Backend() = default;
     virtual void openWindow(const WindowSpec& spec) = 0;
     virtual void closeWindow() = 0;

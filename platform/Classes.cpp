@@ -7,8 +7,7 @@
 
 void TPersistent::Assign(TPersistent* source) {
     // Nothing can copy itself into another class here: the framework's answer.
-    throw EConvertError(std::string("Cannot assign a ") + (source ? "different object" : "nil") +
-                        " to this object");
+    throw EConvertError(std::string("Cannot assign a ") + (source ? "different object" : "nil") + " to this object");
 }
 
 void TStream::ReadBuffer(void* buffer, std::size_t count) {
@@ -68,6 +67,4 @@ std::size_t TConstMemoryStream::Read(void* buffer, std::size_t count) {
     return n;
 }
 
-std::size_t TConstMemoryStream::Write(const void*, std::size_t) {
-    throw EReadError("Stream is read-only");
-}
+std::size_t TConstMemoryStream::Write(const void*, std::size_t) { throw EReadError("Stream is read-only"); }

@@ -180,9 +180,7 @@ void TApplication::removeTimer(TTimer* t) {
     }
 }
 
-void TApplication::ShowException(const std::string& message) {
-    platform::backend().showError(Title, message);
-}
+void TApplication::ShowException(const std::string& message) { platform::backend().showError(Title, message); }
 
 void TApplication::ShowMainForm() {
     if (mainForm_) mainForm_->Show();
@@ -361,7 +359,8 @@ void TApplication::present() {
     int n = f->dirty_.Count();
     for (int i = 0; i < n; ++i) rects[i] = f->dirty_.At(i);
     f->dirty_.Clear();
-    if (f->shown_) platform::backend().present(static_cast<const std::uint32_t*>(frame_->pixels), frame_->pitch, rects, n);
+    if (f->shown_)
+        platform::backend().present(static_cast<const std::uint32_t*>(frame_->pixels), frame_->pitch, rects, n);
 }
 
 void TApplication::Step() {
@@ -426,5 +425,6 @@ void TApplication::SaveScreenBMP(const std::string& path) {
     f->dirty_.AddAll(f->clientWidth_, f->clientHeight_);
     composeAll();
     f->dirty_ = pending;
-    if (SDL_SaveBMP(frame_, path.c_str()) != 0) throw Exception(std::string("Cannot save ") + path + ": " + SDL_GetError());
+    if (SDL_SaveBMP(frame_, path.c_str()) != 0)
+        throw Exception(std::string("Cannot save ") + path + ": " + SDL_GetError());
 }

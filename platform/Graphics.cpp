@@ -82,17 +82,33 @@ void TCanvas::FillRect(const TRect& r) {
 
 namespace {
 // Clips a same-size copy against both surfaces; returns false when nothing is left.
-bool clipCopy(long long dx, long long dy, long long sx, long long sy, long long w, long long h, int sw, int sh,
-              int dw, int dh, SDL_Rect& s, SDL_Rect& d) {
+bool clipCopy(long long dx, long long dy, long long sx, long long sy, long long w, long long h, int sw, int sh, int dw,
+              int dh, SDL_Rect& s, SDL_Rect& d) {
     if (w <= 0 || h <= 0) return false;
     // Source bounds.
-    if (sx < 0) { dx -= sx; w += sx; sx = 0; }
-    if (sy < 0) { dy -= sy; h += sy; sy = 0; }
+    if (sx < 0) {
+        dx -= sx;
+        w += sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        dy -= sy;
+        h += sy;
+        sy = 0;
+    }
     w = std::min(w, sw - sx);
     h = std::min(h, sh - sy);
     // Destination bounds.
-    if (dx < 0) { sx -= dx; w += dx; dx = 0; }
-    if (dy < 0) { sy -= dy; h += dy; dy = 0; }
+    if (dx < 0) {
+        sx -= dx;
+        w += dx;
+        dx = 0;
+    }
+    if (dy < 0) {
+        sy -= dy;
+        h += dy;
+        dy = 0;
+    }
     w = std::min(w, dw - dx);
     h = std::min(h, dh - dy);
     if (w <= 0 || h <= 0) return false;
@@ -149,7 +165,8 @@ void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& sourceR
 
 TColor TCanvas::Pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return clBlack;
-    const auto* row = static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch;
+    const auto* row =
+        static_cast<const std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch;
     std::uint32_t p;
     std::memcpy(&p, row + static_cast<std::size_t>(x) * 4, 4);
     Uint8 r, g, b;
@@ -238,8 +255,9 @@ void TBitmap::ReadData(TStream& stream) {
     stream.ReadBuffer(len, 4);
     std::uint32_t n = rd32(len);
     std::size_t left = stream.Size() - std::min(stream.Size(), stream.Position());
-    if (n > left) throw EReadError("Bitmap data is cut short: " + std::to_string(n) + " bytes announced, " +
-                                   std::to_string(left) + " present");
+    if (n > left)
+        throw EReadError("Bitmap data is cut short: " + std::to_string(n) + " bytes announced, " +
+                         std::to_string(left) + " present");
     std::vector<std::uint8_t> bytes(n);
     if (n) stream.ReadBuffer(bytes.data(), n);
     LoadFromMemory(bytes.data(), n);
@@ -255,7 +273,8 @@ void TBitmap::LoadFromMemory(const std::uint8_t* p, std::size_t size) {
     if (size < 54) throw EInvalidGraphic("Bitmap image is not valid: file shorter than its headers");
     std::uint32_t offset = rd32(p + 10);
     std::uint32_t headerSize = rd32(p + 14);
-    if (headerSize < 40) throw EInvalidGraphic("Bitmap image is not valid: unsupported header size " + std::to_string(headerSize));
+    if (headerSize < 40)
+        throw EInvalidGraphic("Bitmap image is not valid: unsupported header size " + std::to_string(headerSize));
     auto width = static_cast<std::int32_t>(rd32(p + 18));
     auto height = static_cast<std::int32_t>(rd32(p + 22));
     std::uint16_t planes = rd16(p + 26);

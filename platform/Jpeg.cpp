@@ -1,12 +1,11 @@
 // JPEG pictures through libjpeg. Every decoder error comes back as an EJPEG
 // exception carrying libjpeg's message: the process never exits from inside it.
 #include <SDL.h>
+#include <jpeglib.h>
 
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
-
-#include <jpeglib.h>
 
 #include "Exceptions.h"
 #include "Graphics.h"
@@ -56,8 +55,7 @@ int runDecoder(const std::uint8_t* data, std::size_t size, HeaderInfo* info, SDL
     info->height = static_cast<int>(cinfo.image_height);
     info->progressive = cinfo.progressive_mode ? 1 : 0;
     if (info->width > MaxSide || info->height > MaxSide) {
-        std::snprintf(err->message, sizeof err->message, "JPEG image too large (%d x %d)", info->width,
-                      info->height);
+        std::snprintf(err->message, sizeof err->message, "JPEG image too large (%d x %d)", info->width, info->height);
         jpeg_destroy_decompress(&cinfo);
         return 1;
     }

@@ -140,8 +140,8 @@ TEST(Assets, SoundsArePcmWavesWithTheirChunksAndLengths) {
         std::size_t size;
     };
     const Case cases[] = {
-        {"Wave_bar.wav", 1, 3982, true, 8020},       {"Wave_hit.wav", 1, 11781, false, 23606},
-        {"Wave_over.wav", 1, 66824, false, 133692},  {"Wave_fin.wav", 2, 66916, true, 267720},
+        {"Wave_bar.wav", 1, 3982, true, 8020},      {"Wave_hit.wav", 1, 11781, false, 23606},
+        {"Wave_over.wav", 1, 66824, false, 133692}, {"Wave_fin.wav", 2, 66916, true, 267720},
         {"Wave_clear.wav", 1, 21760, false, 43564},
     };
     for (const Case& c : cases) {
@@ -190,7 +190,8 @@ TEST_F(WindowAssets, StripsPicturesTimerAfterCreation) {
         EXPECT_EQ(c.strip->Width(), c.width) << c.name;
         EXPECT_FALSE(c.strip->Transparent()) << c.name;
     }
-    for (TImage* img : {f.Image1.get(), f.Image2.get(), f.Image3.get(), f.Image4.get(), f.Image5.get(), f.Image6.get()}) {
+    for (TImage* img :
+         {f.Image1.get(), f.Image2.get(), f.Image3.get(), f.Image4.get(), f.Image5.get(), f.Image6.get()}) {
         EXPECT_FALSE(img->Visible());
         EXPECT_EQ(img->Left, 0);
         EXPECT_EQ(img->Width, 500);
@@ -240,7 +241,7 @@ TEST_F(WindowAssets, BallIsARingOnDarkGrey) {
 }
 
 class BrokenAssets : public PlatformFixture {
-protected:
+   protected:
     void TearDown() override {
         FormAssetSource() = saved;
         PlatformFixture::TearDown();

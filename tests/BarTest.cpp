@@ -5,7 +5,7 @@
 namespace {
 
 class Bar : public GameFixture {
-protected:
+   protected:
     void SetUp() override {
         GameFixture::SetUp();
         F().Stage = 1;
@@ -27,11 +27,11 @@ TEST_F(Bar, BounceZonesByPositionAndDirection) {
         int newDx;
     };
     const Case cases[] = {
-        {-13, 3, false, 3}, {-12, 3, true, -3}, {7, 3, true, -3},   {8, 3, true, 3},     {29, 3, true, 3},
-        {30, 3, true, 3},   {30, 5, true, 5},   {89, 3, true, 3},   {89, 5, true, 5},    {90, 3, true, 5},
-        {111, 3, true, 5},  {112, 3, true, 5},  {131, 3, true, 5},  {132, 3, false, 3},  {-13, -3, false, -3},
-        {-12, -3, true, -5}, {29, -3, true, -5}, {30, -3, true, -3}, {30, -5, true, -5}, {89, -5, true, -5},
-        {90, -3, true, -3}, {111, -5, true, -3}, {112, -3, true, 3}, {131, -5, true, 3}, {132, -3, false, -3},
+        {-13, 3, false, 3},  {-12, 3, true, -3},  {7, 3, true, -3},   {8, 3, true, 3},    {29, 3, true, 3},
+        {30, 3, true, 3},    {30, 5, true, 5},    {89, 3, true, 3},   {89, 5, true, 5},   {90, 3, true, 5},
+        {111, 3, true, 5},   {112, 3, true, 5},   {131, 3, true, 5},  {132, 3, false, 3}, {-13, -3, false, -3},
+        {-12, -3, true, -5}, {29, -3, true, -5},  {30, -3, true, -3}, {30, -5, true, -5}, {89, -5, true, -5},
+        {90, -3, true, -3},  {111, -5, true, -3}, {112, -3, true, 3}, {131, -5, true, 3}, {132, -3, false, -3},
     };
     for (const Case& c : cases) {
         std::size_t before = hb->sounds.size();
@@ -52,8 +52,10 @@ TEST_F(Bar, BounceNeedsACatchableFallingBallAtTheBarLine) {
         bool returned;
     };
     const Case cases[] = {
-        {"at the line", 348, 3, true, true},        {"one above", 347, 3, true, false},
-        {"rising", 350, -3, true, false},            {"already missed once", 350, 3, false, false},
+        {"at the line", 348, 3, true, true},
+        {"one above", 347, 3, true, false},
+        {"rising", 350, -3, true, false},
+        {"already missed once", 350, 3, false, false},
         {"deep below the line", 400, 3, true, true},
     };
     for (const Case& c : cases) {

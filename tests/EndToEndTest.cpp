@@ -8,7 +8,7 @@
 namespace {
 
 class EndToEnd : public GameFixture {
-protected:
+   protected:
     // Where the player wants the ball to meet the bar, as p = BallX - BarX.
     // Varying it varies the angle, so the ball reaches every brick.
     std::vector<int> aims{60, 20, 100, 45, 75, 15, 105};
@@ -84,8 +84,8 @@ protected:
 
     TImage* shownPicture() {
         TForm1& f = F();
-        for (TImage* img : {f.Image1.get(), f.Image2.get(), f.Image3.get(), f.Image4.get(), f.Image5.get(),
-                            f.Image6.get()})
+        for (TImage* img :
+             {f.Image1.get(), f.Image2.get(), f.Image3.get(), f.Image4.get(), f.Image5.get(), f.Image6.get()})
             if (img->Visible()) return img;
         return nullptr;
     }
@@ -99,7 +99,8 @@ TEST_F(EndToEnd, EasyAndNormalGamesWonThroughTheirThreeStages) {
         choose(buttonY);
         playUntilResult();
         TForm1& f = F();
-        TImage* images[] = {f.Image1.get(), f.Image2.get(), f.Image3.get(), f.Image4.get(), f.Image5.get(), f.Image6.get()};
+        TImage* images[] = {f.Image1.get(), f.Image2.get(), f.Image3.get(),
+                            f.Image4.get(), f.Image5.get(), f.Image6.get()};
         EXPECT_EQ(shownPicture(), images[picture - 1]) << name;
         EXPECT_EQ(lastSound(), "Wave_fin") << name;
         std::vector<std::string> heard = soundsSince(before);

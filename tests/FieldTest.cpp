@@ -14,10 +14,14 @@ TEST(Layouts, CountsCodesRowsAndMirrorSymmetry) {
         int firstRow, lastRow;
     };
     const Case cases[] = {
-        {1, {{3, 33}, {12, 1}, {18, 23}}, 2, 10}, {2, {{3, 42}, {15, 16}}, 2, 10},
-        {3, {{0, 6}, {6, 48}}, 2, 11},            {4, {{6, 29}, {15, 27}}, 2, 11},
-        {5, {{3, 19}, {18, 28}}, 3, 13},          {6, {{9, 10}, {15, 63}}, 2, 11},
-        {7, {{0, 12}, {6, 57}}, 2, 13},           {8, {{0, 36}, {3, 30}}, 2, 13},
+        {1, {{3, 33}, {12, 1}, {18, 23}}, 2, 10},
+        {2, {{3, 42}, {15, 16}}, 2, 10},
+        {3, {{0, 6}, {6, 48}}, 2, 11},
+        {4, {{6, 29}, {15, 27}}, 2, 11},
+        {5, {{3, 19}, {18, 28}}, 3, 13},
+        {6, {{9, 10}, {15, 63}}, 2, 11},
+        {7, {{0, 12}, {6, 57}}, 2, 13},
+        {8, {{0, 36}, {3, 30}}, 2, 13},
         {9, {{9, 24}, {12, 57}, {18, 15}}, 2, 13},
     };
     for (const Case& c : cases) {
@@ -56,7 +60,7 @@ TEST(Random, IsTheFixedCongruentialSequence) {
 }
 
 class Field : public GameFixture {
-protected:
+   protected:
     // Starts stage 1 of a difficulty the way the game does, without the pause.
     void startStage(int difficultyBase) {
         F().DifficultyBase = difficultyBase;
@@ -98,7 +102,8 @@ TEST_F(Field, FirstRepaintOfTheFirstGiveTheKnownVariants) {
                 bool same = true;
                 for (int y = 0; y < 50 && same; ++y)
                     for (int x = 0; x < 50 && same; ++x)
-                        same = Application->ScreenPixel(left + x, top + y) == stripPixel(*f.BitmapList1, code + v, x, y);
+                        same =
+                            Application->ScreenPixel(left + x, top + y) == stripPixel(*f.BitmapList1, code + v, x, y);
                 if (same) {
                     EXPECT_EQ(shown, -1) << "frames " << code << ".." << code + 2 << " must differ";
                     shown = v;

@@ -32,10 +32,10 @@ void GameFixture::SetUp() {
 std::string GameFixture::soundName(const platform::HeadlessBackend::SoundEvent& e) const {
     const TForm1& f = *Form1;
     const std::pair<const char*, TWavePlayer*> players[] = {{"Wave_bar", f.Wave_bar.get()},
-                                                           {"Wave_hit", f.Wave_hit.get()},
-                                                           {"Wave_over", f.Wave_over.get()},
-                                                           {"Wave_fin", f.Wave_fin.get()},
-                                                           {"Wave_clear", f.Wave_clear.get()}};
+                                                            {"Wave_hit", f.Wave_hit.get()},
+                                                            {"Wave_over", f.Wave_over.get()},
+                                                            {"Wave_fin", f.Wave_fin.get()},
+                                                            {"Wave_clear", f.Wave_clear.get()}};
     for (const auto& p : players)
         if (e.wav && e.wav == p.second->Wave()->Memory()) return p.first;
     return e.wav ? "?" : "";

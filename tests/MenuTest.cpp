@@ -4,7 +4,7 @@
 namespace {
 
 class Menu : public GameFixture {
-protected:
+   protected:
     // Which frame the EASY button shows now (-1: none of them).
     int shownFrame() {
         TBitmapList& s = *F().click_E;
@@ -35,8 +35,8 @@ TEST_F(Menu, HitRectanglesAndTheirBorders) {
         int base;  // -1: no game
     };
     const Case cases[] = {
-        {175, 120, -1}, {176, 91, 0},   {324, 149, 0}, {250, 150, -1}, {250, 151, 3}, {250, 209, 3},
-        {250, 210, -1}, {250, 211, 6},  {324, 269, 6}, {325, 200, -1}, {250, 90, -1}, {250, 270, -1},
+        {175, 120, -1}, {176, 91, 0},  {324, 149, 0}, {250, 150, -1}, {250, 151, 3}, {250, 209, 3},
+        {250, 210, -1}, {250, 211, 6}, {324, 269, 6}, {325, 200, -1}, {250, 90, -1}, {250, 270, -1},
     };
     for (const Case& c : cases) {
         ResetProgramState();

@@ -9,14 +9,12 @@
 namespace {
 
 class LoopTest : public PlatformFixture {
-protected:
+   protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         Application->CreateForm(form);
         form->SetClientSize(500, 420);
-        form->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int x, int y) {
-            downs.push_back({x, y, b});
-        };
+        form->OnMouseDown = [this](TObject*, TMouseButton b, TShiftState, int x, int y) { downs.push_back({x, y, b}); };
         form->OnMouseMove = [this](TObject*, TShiftState, int x, int y) { moves.push_back({x, y, mbLeft}); };
         Application->ShowMainForm();
         Application->ProcessMessages();  // the first paint

@@ -1,5 +1,6 @@
 // The wave data and player, the WAV reader, and real sound output.
 #include <SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -8,8 +9,6 @@
 #include <fstream>
 #include <iterator>
 #include <thread>
-
-#include <unistd.h>
 
 #include "Harness.h"
 #include "platform/Exceptions.h"
@@ -163,7 +162,7 @@ TEST(SoundOutput, ReachesTheDeviceAndASecondSoundCutsOffTheFirst) {
     setenv("SDL_AUDIODRIVER", "disk", 1);
     setenv("SDL_DISKAUDIOFILE", path, 1);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
-    std::vector<std::uint8_t> first = makeWav(1, 22050, 1000, 1000);       // 1 s
+    std::vector<std::uint8_t> first = makeWav(1, 22050, 1000, 1000);         // 1 s
     std::vector<std::uint8_t> second = makeWav(2, 4410, -2000, 3000, true);  // 0.2 s, stereo, fact chunk
     double slowestPlayMs = 0;
     {

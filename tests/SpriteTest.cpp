@@ -15,7 +15,7 @@ void fillColumns(TBitmap& b, int width, int height) {
 TColor columnColour(int x, int y) { return RGBColor(x & 0xFF, (x >> 8) & 0xFF, y); }
 
 class Strip : public PlatformFixture {
-protected:
+   protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         Application->CreateForm(form);
@@ -124,7 +124,8 @@ TEST_F(Strip, DrawCopiesTheFrameColumnsPixelForPixel) {
     strip.Draw(form->Canvas(), 30, 40, 20);
     TCanvas& c = form->Canvas();
     for (int dy : {0, 25, 49})
-        for (int dx : {0, 1, 48, 49}) EXPECT_EQ(c.Pixel(30 + dx, 40 + dy), columnColour(1000 + dx, dy)) << dx << "," << dy;
+        for (int dx : {0, 1, 48, 49})
+            EXPECT_EQ(c.Pixel(30 + dx, 40 + dy), columnColour(1000 + dx, dy)) << dx << "," << dy;
     EXPECT_EQ(c.Pixel(29, 40), clBlack);
     EXPECT_EQ(c.Pixel(80, 40), clBlack);
     EXPECT_EQ(c.Pixel(30, 90), clBlack);

@@ -4,7 +4,7 @@
 namespace {
 
 class Tick : public GameFixture {
-protected:
+   protected:
     void SetUp() override {
         GameFixture::SetUp();
         TForm1& f = F();
@@ -92,7 +92,7 @@ TEST_F(Tick, WallsAwayFromBricks) {
         int nx, ny, ndx, ndy;
     };
     const Case cases[] = {
-        {100, 2, 3, -3, 103, 5, 3, 3},    // top wall
+        {100, 2, 3, -3, 103, 5, 3, 3},      // top wall
         {485, 200, 3, 3, 482, 203, -3, 3},  // 485 + 3 + 12 = 500: turns
         {484, 200, 3, 3, 487, 203, 3, 3},   // 499 < 500: goes on
         {2, 200, -3, 3, 5, 203, 3, 3},      // left wall
@@ -128,7 +128,7 @@ TEST_F(Tick, MarginsOfTheGrid) {
 TEST_F(Tick, BrickUnderTwoCornersIsHitOnceAndTurnsTheBall) {
     TForm1& f = F();
     GridTop = 0;
-    f.CellAt(3, 3) = 6;  // x 125..174, y 100..149
+    f.CellAt(3, 3) = 6;          // x 125..174, y 100..149
     placeBall(140, 149, 3, -3);  // both top corners in the brick, moving up
     std::size_t before = hb->sounds.size();
     f.StepGame();
@@ -241,7 +241,7 @@ TEST_F(Tick, LostBallUsesASpareAndKeepsTheGrid) {
     GridTop = -350;
     f.BarX = 120;
     f.BallCatchable = false;  // came down beside the bar earlier
-    f.MouseX = 180;  // resting over the bar
+    f.MouseX = 180;           // resting over the bar
     placeBall(200, 418, 3, 3);
     tick();
     EXPECT_EQ(f.Lives, 1);

@@ -13,7 +13,7 @@
 namespace platform {
 
 class HeadlessBackend : public Backend {
-public:
+   public:
     struct SoundEvent {
         std::uint32_t tick;
         const std::uint8_t* wav;  // null: playback stopped
@@ -72,12 +72,10 @@ public:
     void showError(const std::string& caption, const std::string& text) override {
         errors.push_back(ErrorBox{caption, text});
     }
-    void playSound(const std::uint8_t* wav, std::size_t size) override {
-        sounds.push_back(SoundEvent{now, wav, size});
-    }
+    void playSound(const std::uint8_t* wav, std::size_t size) override { sounds.push_back(SoundEvent{now, wav, size}); }
     void soundReleased(const std::uint8_t*) override {}
 
-private:
+   private:
     std::deque<InputEvent> events_;
     std::set<int> keys_;
 };

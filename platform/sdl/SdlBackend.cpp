@@ -21,7 +21,7 @@ namespace platform {
 namespace {
 
 class SdlBackend : public Backend {
-public:
+   public:
     SdlBackend() {
         SDL_SetMainReady();
         // A click that activates the window is a click in the game too.
@@ -32,7 +32,8 @@ public:
         // We present a few small rectangles per tick: straight to the window
         // system is far cheaper than a full-window texture through OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0) throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
+        if (SDL_Init(SDL_INIT_VIDEO) != 0)
+            throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
         // No sound device is no reason not to play.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = std::make_unique<WavOut>();
     }
@@ -49,9 +50,9 @@ public:
                                    SDL_WINDOW_HIDDEN);
         if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
         if (spec.icon.argb && spec.icon.width > 0) {
-            SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(spec.icon.argb),
-                                                                   spec.icon.width, spec.icon.height, 32,
-                                                                   spec.icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* icon =
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(spec.icon.argb), spec.icon.width,
+                                                   spec.icon.height, 32, spec.icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
             if (icon) {
                 SDL_SetWindowIcon(window_, icon);
                 SDL_FreeSurface(icon);
@@ -120,7 +121,8 @@ public:
                     } else {
                         break;
                     }
-                    out = InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp};
+                    out = InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
+                                                                   : InputEvent::Kind::MouseUp};
                     out.x = e.button.x;
                     out.y = e.button.y;
                     out.button = b;
@@ -153,9 +155,9 @@ public:
     }
 
     std::uint32_t tickCount() override {
-        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
-                      std::chrono::steady_clock::now().time_since_epoch())
-                      .count();
+        auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count();
         return static_cast<std::uint32_t>(ms);
     }
 
@@ -175,7 +177,7 @@ public:
             int w = 0, h = 0;
             SDL_GetWindowSize(window_, &w, &h);
             frameWrap_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), w, h, 32, pitch,
-                                                           SDL_PIXELFORMAT_RGB888);
+                                                            SDL_PIXELFORMAT_RGB888);
             if (!frameWrap_) return;
             SDL_SetSurfaceBlendMode(frameWrap_, SDL_BLENDMODE_NONE);
         }
@@ -209,7 +211,7 @@ public:
         if (audio_) audio_->released(wav);
     }
 
-private:
+   private:
     static constexpr int TDirtyRegionMax = 64;
     SDL_Window* window_ = nullptr;
     int displayFd_ = -1;
