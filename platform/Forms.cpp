@@ -11,9 +11,12 @@ TApplication* Application = nullptr;
 
 namespace platform {
 namespace {
+// Never destroyed at exit: when the display connection dies, Xlib ends the
+// process with exit(), and tearing the window down then would spin on the
+// dead connection. The program stops its backend itself (stopApplication).
 std::unique_ptr<Backend>& backendSlot() {
-    static std::unique_ptr<Backend> slot;
-    return slot;
+    static auto* slot = new std::unique_ptr<Backend>();
+    return *slot;
 }
 }  // namespace
 

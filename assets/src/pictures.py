@@ -336,96 +336,264 @@ def hair_strands(img, rng, roots, ends, colors, width=(2.5, 0.6), wave=14, n=300
         comp(img, m if clip is None else m * clip, colors[ci])
 
 
-def feather_wing(img, root, angle, span, seed, light, dark, mid, side=1, rows=4, droop=0.0):
-    """A wing of overlapping feathers fanned out from the shoulder root.
-    angle: direction (radians) of the leading edge; side: +1 right, -1 left."""
+def patch_of(pts, pad, r=0.0):
+    """Rasterise a polygon into a small patch around it: (y0, y1, x0, x1, mask).
+    Wings are made of a hundred feathers; full-frame masks would be slow."""
+    pts = np.asarray(pts, np.float64)
+    x0 = int(max(0, math.floor(pts[:, 0].min() - pad)))
+    y0 = int(max(0, math.floor(pts[:, 1].min() - pad)))
+    x1 = int(min(W, math.ceil(pts[:, 0].max() + pad)))
+    y1 = int(min(H, math.ceil(pts[:, 1].max() + pad)))
+    if x1 - x0 < 2 or y1 - y0 < 2:
+        return None
+    im = Image.new("L", (x1 - x0, y1 - y0), 0)
+    ImageDraw.Draw(im).polygon([(p[0] - x0, p[1] - y0) for p in pts], fill=255)
+    a = np.asarray(im, np.float32) / 255.0
+    return y0, y1, x0, x1, (blur(a, r) if r else a)
+
+
+def comp_patch(img, y0, y1, x0, x1, mask, color):
+    c = rgb(color) if isinstance(color, tuple) else color
+    sub = img[y0:y1, x0:x1]
+    m = np.clip(mask, 0, 1)[..., None]
+    sub[:] = sub * (1 - m) + c * m
+
+
+def feather(img, p0, ang, L, wid, pal, bend=0.0, shadow=(5, 9), pointed=0.0, rng=None):
+    """One feather from its quill at p0 along ang: a soft shadow on whatever lies
+    below, a vane darker at the quill and lighter at the tip, a paler rim and shaft."""
+    n = 26
+    t = np.linspace(0, 1, n)
+    d = np.array([math.cos(ang), math.sin(ang)])
+    nrm = np.array([-d[1], d[0]])
+    centre = np.asarray(p0, np.float64) + np.outer(t * L, d) + np.outer(np.sin(t * math.pi * 0.8) * bend * L, nrm)
+    # narrow at the quill, full through the middle, rounded or pointed at the tip
+    prof = np.clip(t / 0.25, 0, 1) ** 0.6 * 0.55 + 0.45
+    tip = np.clip((1 - t) / 0.3, 0, 1)
+    prof = prof * np.sqrt(tip) ** (1 + pointed * 1.5)
+    outline = stroke_outline(centre, wid * prof + 0.5)
+    sh = patch_of(outline + np.array(shadow), 16, 6)
+    if sh is not None:
+        comp_patch(img, *sh[:4], sh[4] * pal.get("shadow_a", 0.32), pal["shadow"])
+    p = patch_of(outline, 6, 0.9)
+    if p is None:
+        return
+    y0, y1, x0, x1, m = p
+    yy, xx = np.mgrid[y0:y1, x0:x1].astype(np.float32)
+    rel_x, rel_y = xx - p0[0], yy - p0[1]
+    along = np.clip((rel_x * d[0] + rel_y * d[1]) / L, 0, 1)
+    across = (rel_x * nrm[0] + rel_y * nrm[1] - np.sin(along * math.pi * 0.8) * bend * L) / (wid + 1)
+    col = lerp(rgb(pal["base"]), rgb(pal["tip"]), along ** 0.7)
+    # one vane a shade darker than the other, the shaft between them
+    col = col * (1 - 0.13 * np.clip(across * 1.5, 0, 1))[..., None]
+    inner = blur(m, 3.5)
+    rim = np.clip((m - inner) * 2.6, 0, 1) * m
+    col = lerp(col, rgb(pal["edge"]), rim * 0.75)
+    shaft = np.clip(1 - np.abs(across) * wid / 1.6, 0, 1) * (along < 0.9) * (along > 0.03)
+    col = lerp(col, rgb(pal["shaft"]), shaft * 0.55)
+    if rng is not None and L > 90:
+        # a few splits in the vane, slanting to the tip
+        for _ in range(rng.randint(0, 3)):
+            a0 = rng.uniform(0.35, 0.85)
+            sgn = rng.choice([-1, 1])
+            split = np.abs(across - sgn * (0.2 + (along - a0) * 6)) < 0.09
+            split &= (along > a0) & (along < a0 + 0.12)
+            col = lerp(col, rgb(pal["shadow"]), split * 0.15)
+    comp_patch(img, y0, y1, x0, x1, m, col)
+
+
+def angel_wing(img, root, lift, span, side, seed, pal, fold=0.0, spread=1.0, tilt=0.0):
+    """A layered angel wing from the shoulder blade at root.
+    lift: angle of the leading edge above the horizontal; side +1 right, -1 left;
+    fold 0 spread open .. 1 feathers hanging down; tilt turns the whole wing."""
     rng = np.random.RandomState(seed)
-    rx, ry = root
-    # from the long outer primaries (drawn first, underneath) to the short coverts
-    for row in range(rows):
-        frac = 1 - row / rows
-        length = span * (0.35 + 0.65 * frac)
-        count = 17 - row * 3
-        col_t = row / max(1, rows - 1)
-        im, d = new_mask()
-        for k in range(count):
-            u = k / (count - 1)
-            a = angle + side * (u * (1.25 + 0.15 * row)) + droop * u
-            l = length * (1.0 - 0.45 * u) * rng.uniform(0.92, 1.05)
-            base = np.array([rx, ry]) + np.array([math.cos(angle), math.sin(angle)]) * span * 0.42 * (1 - u) * frac
-            tip = base + np.array([math.cos(a), math.sin(a)]) * l
-            mid_p = (base + tip) / 2 + np.array([-math.sin(a), math.cos(a)]) * side * l * 0.05
-            pts = bezier(base, mid_p, mid_p, tip, 30)
-            wid = np.sin(np.linspace(0.25, math.pi * 0.97, 30)) ** 0.7 * (l * 0.12 + 7)
-            stroke_mask(pts, wid, draw=d)
-        m = to_arr(im, 1.0)
-        col = lerp(rgb(dark), rgb(light), 0.35 + 0.65 * col_t)
-        shaded_fill(img, m, tuple(int(c * 255) for c in col), light, dark, r=6, depth=4)
-        # feather vanes: faint lines give the surface texture
-        im2, d2 = new_mask()
-        for k in range(count):
-            u = k / (count - 1)
-            a = angle + side * (u * (1.25 + 0.15 * row)) + droop * u
-            l = length * (1.0 - 0.45 * u)
-            base = np.array([rx, ry]) + np.array([math.cos(angle), math.sin(angle)]) * span * 0.42 * (1 - u) * frac
-            tip = base + np.array([math.cos(a), math.sin(a)]) * l * 0.95
-            d2.line([tuple(base), tuple(tip)], fill=255, width=2)
-        comp(img, to_arr(im2, 0.8) * 0.22, mid)
+    S = np.asarray(root, np.float64)
+    th = -lift
+    bend = 0.3 + 0.8 * fold
+
+    def mir(p):
+        p = np.asarray(p, np.float64)
+        q = rot_pts(p - S, side * tilt, 0, 0) if tilt else p - S
+        q = np.atleast_2d(q).copy()
+        q[:, 0] *= side
+        return q + S
+
+    def mang(a):
+        a = a + tilt
+        return a if side > 0 else math.pi - a
+    wrist = S + 0.42 * span * np.array([math.cos(th), math.sin(th)])
+    tipp = wrist + 0.5 * span * np.array([math.cos(th + bend * 0.55), math.sin(th + bend * 0.55)])
+    arch = S + 0.25 * span * np.array([math.cos(th - 0.25), math.sin(th - 0.25)])
+    bone = np.r_[bezier(S, arch, wrist, wrist, 40), bezier(wrist, wrist + (tipp - wrist) * 0.4,
+                                                           tipp - (tipp - wrist) * 0.2, tipp, 40)[1:]]
+    seg = np.r_[0, np.cumsum(np.linalg.norm(np.diff(bone, axis=0), axis=1))]
+    seg /= seg[-1]
+
+    def at(u):
+        return np.array([np.interp(u, seg, bone[:, 0]), np.interp(u, seg, bone[:, 1])])
+    a_in = math.pi / 2 - 0.32 * spread + 0.1 * fold
+    a_out = th + bend * 0.55 + 0.3 + 0.5 * fold
+
+    def smooth(x):
+        x = min(1.0, max(0.0, x))
+        return x * x * (3 - 2 * x)
+
+    def direction(u):
+        return a_in + (a_out - a_in) * smooth(u) ** 0.9
+
+    def flight_len(u):
+        L = span * (0.5 + 0.2 * smooth((u - 0.35) / 0.45))
+        return L * (1 - 0.2 * smooth((u - 0.88) / 0.12))
+    # a soft underside fills any gap between the quills
+    under = stroke_outline(mir(bone), np.linspace(span * 0.035, span * 0.015, len(bone)))
+    p = patch_of(under, 10, 2)
+    if p is not None:
+        comp_patch(img, *p[:4], p[4], pal["base"])
+    # flight feathers: outermost first, every inner one lying on top
+    n = 22
+    for k in range(n - 1, -1, -1):
+        u = 0.02 + 0.98 * k / (n - 1)
+        a = direction(u) + rng.uniform(-0.03, 0.03)
+        L = flight_len(u) * rng.uniform(0.95, 1.04)
+        prim = u > 0.55
+        w = L * (0.1 if prim else 0.13) + 5
+        base = mir(at(u) + rng.randn(2) * 2)[0]
+        feather(img, base, mang(a), L, w, pal, bend=side * (0.05 if prim else 0.03), pointed=0.6 if prim else 0.0,
+                rng=rng)
+    # coverts in rows, shorter and brighter towards the leading edge
+    for frac, cnt, umax, lit in ((0.52, 18, 0.92, 0.25), (0.33, 17, 0.85, 0.45), (0.19, 19, 0.9, 0.65)):
+        cpal = dict(pal)
+        cpal["base"] = tuple(int(b + (t - b) * lit) for b, t in zip(pal["base"], pal["tip"]))
+        for k in range(cnt - 1, -1, -1):
+            u = umax * k / (cnt - 1)
+            a = direction(u) + rng.uniform(-0.04, 0.04) - 0.08
+            L = flight_len(u) * frac * rng.uniform(0.92, 1.06)
+            # covert quills sit a little behind the leading edge
+            off = np.array([math.cos(direction(u)), math.sin(direction(u))]) * span * 0.012 * (1 - frac)
+            base = mir(at(u) - off * 0.5)[0]
+            feather(img, base, mang(a), L, L * 0.19 + 3, cpal, bend=side * 0.04, shadow=(3, 6), pointed=0.3, rng=None)
+    # small scale-like feathers along the arm of the wing
+    spal = dict(pal)
+    spal["base"] = tuple(int(b + (t - b) * 0.8) for b, t in zip(pal["base"], pal["tip"]))
+    for k in range(17, -1, -1):
+        u = 0.93 * k / 17 + rng.uniform(-0.01, 0.01)
+        a = direction(u) - 0.2 + rng.uniform(-0.1, 0.1)
+        L = span * 0.1 * (1 - 0.45 * u) * rng.uniform(0.85, 1.15)
+        base = mir(at(u) + rng.randn(2) * 2)[0]
+        feather(img, base, mang(a), L, L * 0.3 + 3, spal, shadow=(2, 5), rng=None)
 
 
 def eye(img, cx, cy, w, h, iris, angle=0.0, lid=0.0, glow=False):
-    """Almond eye: white, coloured iris, pupil, lash line. lid closes it (0..1)."""
+    """Almond eye: shaded white, iris with a dark rim, pupil, two catch-lights,
+    the upper lid's shadow and lash line. lid closes it (0..1)."""
     t = np.linspace(0, 2 * math.pi, 80, endpoint=False)
     pts = np.c_[w * np.cos(t), h * np.sin(t) * (1 - 0.25 * np.cos(t) ** 2)]
     pts[:, 1] = np.where(pts[:, 1] < 0, pts[:, 1] * (1 - lid), pts[:, 1])
     shape = poly_mask(rot_pts(pts, angle, cx, cy), 0.8)
-    comp(img, shape, (225, 215, 210))
+    white = lerp(rgb((150, 130, 130)), rgb((236, 228, 222)), np.clip(radial(cx, cy + h * 0.3, w * 1.1) * 1.8, 0, 1))
+    comp(img, shape, white)
     ir = ellipse_mask(cx, cy + h * 0.05, h * 0.95, h * 0.95, 0.8) * shape
-    irc = lerp(rgb(iris) * 0.45, rgb(iris), radial(cx, cy, h))
+    irc = lerp(rgb(iris) * 0.35, np.clip(rgb(iris) * 1.35, 0, 1), radial(cx, cy + h * 0.45, h * 1.3) ** 0.7)
     comp(img, ir, irc)
+    ring = np.clip(ellipse_mask(cx, cy + h * 0.05, h * 0.95, h * 0.95, 1.0)
+                   - ellipse_mask(cx, cy + h * 0.05, h * 0.75, h * 0.75, 1.0), 0, 1) * shape
+    comp(img, ring * 0.6, tuple(int(c * 0.3) for c in iris))
     comp(img, ellipse_mask(cx, cy + h * 0.05, h * 0.42, h * 0.42, 0.8) * shape, (10, 8, 8))
-    comp(img, ellipse_mask(cx - h * 0.3, cy - h * 0.3, h * 0.2, h * 0.2, 0.6) * shape, (255, 255, 255))
-    lash = stroke_mask(rot_pts(np.c_[w * np.cos(np.linspace(math.pi, 2 * math.pi, 30)) * 1.05,
-                                     h * np.sin(np.linspace(math.pi, 2 * math.pi, 30)) * (1 - lid) * 1.05 - 1],
-                               angle, cx, cy), 2.6, 0.8)
+    # the upper lid shades the top of the eyeball
+    top = shape * np.clip((cy - h * 0.1 - YY) / (h * 0.9) + 0.6, 0, 1)
+    comp(img, blur(top, 1.5) * 0.45, (60, 35, 35))
+    comp(img, ellipse_mask(cx - h * 0.32, cy - h * 0.25, h * 0.2, h * 0.2, 0.6) * shape, (255, 255, 255))
+    comp(img, ellipse_mask(cx + h * 0.3, cy + h * 0.35, h * 0.09, h * 0.09, 0.5) * shape * 0.8, (255, 255, 255))
+    arc = np.linspace(math.pi, 2 * math.pi, 30)
+    lash = stroke_mask(rot_pts(np.c_[w * np.cos(arc) * 1.05,
+                                     h * np.sin(arc) * (1 - lid) * 1.05 - 1], angle, cx, cy),
+                       np.sin(np.linspace(0.35, math.pi - 0.15, 30)) * 2.6 + 0.6, 0.8)
     comp(img, lash, (25, 12, 10))
+    # lid crease above and a faint lower lid line
+    crease = stroke_mask(rot_pts(np.c_[w * np.cos(arc) * 0.9, h * np.sin(arc) * 1.9 - h * 0.35], angle, cx, cy),
+                         1.4, 1.2)
+    comp(img, crease * 0.3, (70, 40, 40))
+    low = stroke_mask(rot_pts(np.c_[w * np.cos(arc) * 0.95, -h * np.sin(arc) * 0.95 + 1], angle, cx, cy), 1.0, 1.0)
+    comp(img, low * 0.3, (90, 50, 50))
 
 
 def face(img, cx, cy, rx, ry, angle, skin, shadow, seed, eyes=(60, 40, 30), lid=0.0,
-         lips=(170, 40, 50), light=(-0.5, -0.6)):
-    """An oval face with soft modelling, eyes, nose and mouth, tilted by angle."""
+         lips=(170, 40, 50), light=(-0.5, -0.6), turn=0.0):
+    """An oval face painted in soft light and shade: sockets, cheekbones, nose,
+    lips and chin are modelled, not outlined. turn (radians) looks sideways:
+    features slide round the head as on a cylinder."""
     t = np.linspace(0, 2 * math.pi, 120, endpoint=False)
-    # narrower chin than crown
-    pts = np.c_[rx * np.cos(t) * (1 - 0.22 * np.clip(np.sin(t), 0, 1) ** 2), ry * np.sin(t)]
+    # narrower chin than crown; a turned face bulges at the cheek it shows
+    px = rx * np.cos(t) * (1 - 0.22 * np.clip(np.sin(t), 0, 1) ** 2)
+    px = px * (1 + 0.12 * turn * np.sign(px) * np.sign(turn) - 0.12 * abs(turn))
+    pts = np.c_[px, ry * np.sin(t)]
     fm = poly_mask(rot_pts(pts, angle, cx, cy), 1.0)
-    shaded_fill(img, fm, skin, tuple(min(255, c + 25) for c in skin), shadow, r=rx * 0.35, light=light, depth=5)
+    lit_c = tuple(min(255, c + 25) for c in skin)
+    shaded_fill(img, fm, skin, lit_c, shadow, r=rx * 0.35, light=light, depth=5)
+
+    def fx(x):
+        th = math.asin(max(-0.99, min(0.99, x))) + turn
+        return math.sin(max(-1.45, min(1.45, th))), max(0.25, math.cos(th) / max(0.2, math.cos(math.asin(max(-0.99, min(0.99, x))))))
 
     def at(x, y):
         p = rot_pts([[x, y]], angle, cx, cy)[0]
         return p[0], p[1]
-    # cheeks and eye sockets
+
+    def ft(x, y):
+        """A point on the face surface, x and y in face radii."""
+        u, _ = fx(x)
+        return at(u * rx, y * ry)
+
+    def soft(x, y, sx, sy, r, a, color, rot=0.0):
+        px_, py_ = ft(x, y)
+        _, k = fx(x)
+        comp(img, ellipse_mask(px_, py_, rx * sx * k, ry * sy, r, angle + rot) * fm * a, color)
+    lx = -1 if light[0] < 0 else 1
+    # the shadow side of the face and under the jaw
+    side = np.clip(rot_pts(np.c_[XX.ravel() - cx, YY.ravel() - cy], -angle, 0, 0)[:, 0].reshape(H, W) * -lx / rx, 0, 1)
+    comp(img, blur(fm * side ** 1.6, rx * 0.15) * fm * 0.35, shadow)
+    soft(0, 0.95, 0.75, 0.15, rx * 0.15, 0.35, shadow)
+    # forehead and brow-ridge light
+    soft(lx * 0.15, -0.58, 0.42, 0.2, rx * 0.18, 0.22, lit_c)
     for sx in (-1, 1):
-        ex, ey = at(sx * rx * 0.4, -ry * 0.08)
-        comp(img, ellipse_mask(ex, ey, rx * 0.3, ry * 0.14, rx * 0.1, angle) * 0.35, shadow)
-        chx, chy = at(sx * rx * 0.45, ry * 0.3)
-        comp(img, ellipse_mask(chx, chy, rx * 0.25, ry * 0.12, rx * 0.15, angle) * 0.18, (220, 120, 120))
+        soft(sx * 0.42, -0.1, 0.36, 0.2, rx * 0.12, 0.5, shadow)                 # eye sockets
+        soft(sx * 0.42, -0.3, 0.3, 0.06, rx * 0.08, 0.18, lit_c)                  # under the brow
+        soft(sx * 0.52, 0.2, 0.26, 0.1, rx * 0.14, 0.24 if sx == lx else 0.12, lit_c)   # cheekbone
+        soft(sx * 0.62, 0.45, 0.2, 0.16, rx * 0.16, 0.2 if sx != lx else 0.1, shadow)   # hollow below it
+        soft(sx * 0.45, 0.32, 0.24, 0.12, rx * 0.16, 0.22, (225, 120, 120))          # blush
     for sx in (-1, 1):
-        ex, ey = at(sx * rx * 0.4, -ry * 0.08)
-        eye(img, ex, ey, rx * 0.22, ry * 0.075, eyes, angle, lid)
-        # brow
-        b = [at(sx * rx * (0.18 + 0.4 * u), -ry * (0.24 + 0.05 * math.sin(u * math.pi))) for u in np.linspace(0, 1, 20)]
+        ex, ey = ft(sx * 0.4, -0.08)
+        _, k = fx(sx * 0.4)
+        eye(img, ex, ey, rx * 0.22 * k, ry * 0.075, eyes, angle, lid)
+        b = [ft(sx * (0.18 + 0.42 * u), -(0.24 + 0.06 * math.sin(u * math.pi))) for u in np.linspace(0, 1, 20)]
         comp(img, stroke_mask(b, taper(20, 4.5, 1.5), 1.0) * 0.6, shadow)
-    # nose: a shadow line and a lit tip
-    n = [at(rx * 0.04 + 0.0 * u, ry * (0.0 + 0.28 * u)) for u in np.linspace(0, 1, 12)]
-    comp(img, stroke_mask(n, taper(12, 1.5, 3.5), 1.5) * 0.35, shadow)
-    nx, ny = at(0, ry * 0.3)
-    comp(img, ellipse_mask(nx, ny, rx * 0.12, ry * 0.035, 2, angle) * 0.5, shadow)
-    # mouth
-    mx, my = at(0, ry * 0.52)
-    comp(img, ellipse_mask(mx, my, rx * 0.24, ry * 0.055, 1.2, angle), lips)
-    comp(img, ellipse_mask(mx, my - ry * 0.005, rx * 0.22, ry * 0.012, 1.0, angle) * 0.8, (60, 10, 15))
-    hx, hy = at(-rx * 0.05, ry * 0.55)
-    comp(img, ellipse_mask(hx, hy, rx * 0.08, ry * 0.012, 1.5, angle) * 0.5, (255, 200, 200))
+    # nose: the bridge in shadow on the far side, a lit ridge, nostrils and its shadow below
+    br = [ft(-lx * 0.1, -0.05 + 0.3 * u) for u in np.linspace(0, 1, 14)]
+    comp(img, stroke_mask(br, taper(14, 2.0, 6.0), 4) * fm * 0.3, shadow)
+    ridge = [ft(lx * 0.015, -0.02 + 0.26 * u) for u in np.linspace(0, 1, 12)]
+    comp(img, stroke_mask(ridge, taper(12, 1.5, 3.0), 2.5) * 0.35, lit_c)
+    soft(0, 0.37, 0.17, 0.035, 3, 0.45, shadow)
+    for sx in (-1, 1):
+        nx_, ny_ = ft(sx * 0.08, 0.32)
+        comp(img, ellipse_mask(nx_, ny_, rx * 0.04, ry * 0.018, 1.5, angle + sx * 0.3) * 0.7, tuple(int(c * 0.6) for c in shadow))
+    tx, ty = ft(lx * 0.02, 0.27)
+    comp(img, ellipse_mask(tx, ty, rx * 0.05, ry * 0.025, 2.5, angle) * 0.45, (255, 240, 230))
+    # lips: a darker upper lip with its bow, a fuller lit lower lip, shade beneath
+    mx, my = ft(0, 0.52)
+    _, k = fx(0)
+    mw = rx * 0.24 * k
+    up = rot_pts([(-mw, 0), (-mw * 0.5, -ry * 0.04), (-mw * 0.12, -ry * 0.055), (0, -ry * 0.04),
+                  (mw * 0.12, -ry * 0.055), (mw * 0.5, -ry * 0.04), (mw, 0), (0, ry * 0.008)], angle, mx, my)
+    lo = rot_pts([(-mw, 0), (-mw * 0.5, ry * 0.065), (0, ry * 0.085), (mw * 0.5, ry * 0.065), (mw, 0),
+                  (0, ry * 0.005)], angle, mx, my)
+    soft(0, 0.64, 0.16, 0.04, 4, 0.3, shadow)
+    comp(img, poly_mask(lo, 1.2), lips)
+    comp(img, poly_mask(up, 1.2), tuple(int(c * 0.72) for c in lips))
+    comp(img, stroke_mask(rot_pts(np.c_[np.linspace(-mw, mw, 20), -np.sin(np.linspace(0, math.pi, 20)) * ry * 0.004],
+                                  angle, mx, my), 1.4, 0.8) * 0.85, (70, 15, 20))
+    hx, hy = ft(-0.04, 0.555)
+    comp(img, ellipse_mask(hx, hy, rx * 0.09, ry * 0.012, 2.0, angle) * 0.55, (255, 215, 210))
+    soft(0, 0.78, 0.14, 0.06, 6, 0.14, lit_c)            # chin
     return fm, at
 
 
@@ -848,9 +1016,10 @@ def scene_skull():
 
     # the head: cranium, cheekbones narrowing to a long jaw
     cx = 500
-    skull = poly_mask([(260, 250), (300, 110), (400, 30), (500, 10), (600, 30), (700, 110), (740, 250),
-                       (720, 360), (690, 420), (660, 560), (600, 650), (500, 670), (400, 650), (340, 560),
-                       (310, 420), (280, 360)], 4)
+    # domed cranium, pinched temples, flaring cheekbones, then the long jaw
+    skull = poly_mask([(262, 230), (285, 120), (375, 38), (500, 12), (625, 38), (715, 120), (738, 230),
+                       (712, 290), (765, 330), (735, 385), (665, 415), (655, 540), (600, 645), (500, 668),
+                       (400, 645), (345, 540), (335, 415), (265, 385), (235, 330), (288, 290)], 4)
     comp(img, blur(skull, 30) * 0.8, (20, 0, 0))
     bone = lerp(rgb((235, 215, 190)), rgb((150, 90, 80)), fbm(34, 10, 5))
     s = relief(skull, 40, light=(-0.3, -0.8), depth=5)
@@ -1004,8 +1173,10 @@ def winged_figure(img, seed, cx, hy, hair, hair_len, eyes, lid, wing, halo_kind,
     fr, fry = 78, 100
     light_c, mid_c, dark_c = wing
     # wings from the shoulder blades
-    feather_wing(img, (cx - 80, hy + 190), -math.pi + wing_lift, wing_span, seed + 1, light_c, dark_c, mid_c, side=-1)
-    feather_wing(img, (cx + 80, hy + 190), -wing_lift, wing_span, seed + 2, light_c, dark_c, mid_c, side=1)
+    pal = dict(base=dark_c, tip=light_c, edge=tuple(min(255, int(c * 1.6) + 30) for c in light_c), shaft=mid_c,
+               shadow=(0, 0, 0), shadow_a=0.45)
+    angel_wing(img, (cx - 70, hy + 200), wing_lift + 0.25, wing_span * 0.85, -1, seed + 1, pal)
+    angel_wing(img, (cx + 70, hy + 200), wing_lift + 0.25, wing_span * 0.85, 1, seed + 2, pal)
     if halo_kind == "gold":
         halo(img, cx, hy - 120, 120, 34, (255, 205, 70), width=13)
     elif halo_kind == "dark":
@@ -1100,18 +1271,6 @@ def winged_figure(img, seed, cx, hy, hair, hair_len, eyes, lid, wing, halo_kind,
         halo(img, cx, hy - 125, 115, 30, (255, 210, 80), width=12)
 
 
-def scene_angel_easy():
-    """Image4: a blonde angel flies out of the light."""
-    img = sky(41, (255, 240, 200), (250, 225, 170), (255, 250, 240), 0.9, sun=(500, 280, 520, (255, 250, 225)))
-    winged_figure(img, 41, 500, 230, (235, 195, 95), 330, (40, 170, 70), 0.0,
-                  ((255, 255, 255), (200, 200, 215), (150, 150, 175)), "gold_front", "robe", wing_lift=0.45)
-    screen(img, radial(500, 150, 700) ** 2, (255, 240, 200))
-    vignette(img, 0.45)
-    img += grain(4, 0.03)[..., None]
-    glow_text(img, "You win!", 560)
-    return img
-
-
 def scene_angel_normal():
     """Image5: the dark-winged warrior."""
     img = sky(51, (200, 196, 205), (150, 140, 150), (240, 236, 240), 1.0)
@@ -1124,13 +1283,216 @@ def scene_angel_normal():
     return img
 
 
+def god_rays(img, cx, cy, seed, color, strength=0.6, reach=900):
+    """Shafts of light fanning out from a point behind the figure."""
+    rng = np.random.RandomState(seed)
+    ang = np.arctan2(YY - cy, XX - cx)
+    rays = np.zeros((H, W), np.float32)
+    for k, amp in ((9, 0.5), (15, 0.35), (23, 0.25)):
+        ph = rng.uniform(0, 2 * math.pi)
+        rays += amp * (np.sin(ang * k + ph) * 0.5 + 0.5) ** 3
+    rays = np.clip(rays / 1.1, 0, 1) ** 1.5
+    fall = np.clip(1 - np.sqrt((XX - cx) ** 2 + (YY - cy) ** 2) / reach, 0, 1)
+    screen(img, rays * fall * strength, color)
+    screen(img, radial(cx, cy, reach * 0.5) ** 1.8, color)
+
+
+def hand(img, x, y, size, angle, skin, lit, dark, spread=0.35, curl=0.0):
+    """An open hand, palm to the viewer: palm, four fingers fanned, thumb."""
+    m = ellipse_mask(x, y, size * 0.55, size * 0.62, 1.2, angle)
+    im, d = new_mask()
+    for k in range(4):
+        a = angle - math.pi / 2 + (k - 1.5) * spread * 0.45
+        L = size * (0.95, 1.05, 1.0, 0.8)[k]
+        b = np.array([x, y]) + np.array([math.cos(a), math.sin(a)]) * size * 0.45
+        e = b + np.array([math.cos(a + curl), math.sin(a + curl)]) * L
+        stroke_mask(bezier(b, b + (e - b) * 0.4, e - (e - b) * 0.2, e, 12), taper(12, size * 0.15, size * 0.11), draw=d)
+        d.ellipse([e[0] - size * 0.11, e[1] - size * 0.11, e[0] + size * 0.11, e[1] + size * 0.11], fill=255)
+    fingers = to_arr(im, 1.2)
+    ta = angle + math.pi * 0.05
+    tb = np.array([x, y]) + np.array([math.cos(ta), math.sin(ta)]) * size * 0.35
+    te = tb + np.array([math.cos(ta - 0.6), math.sin(ta - 0.6)]) * size * 0.7
+    thumb = stroke_mask(bezier(tb, tb + (te - tb) * 0.5, te, te, 10), taper(10, size * 0.2, size * 0.13), 1.2)
+    hm = np.clip(m + fingers + thumb, 0, 1)
+    shaded_fill(img, hm, skin, lit, dark, r=size * 0.18, depth=5)
+    comp(img, fingers * (1 - blur(m, 2)) * 0.0 + np.clip(blur(fingers, 1.5) - fingers, 0, 1) * 0.5, dark)
+    return hm
+
+
+def lily(img, base, ang, L, rng):
+    """A white trumpet lily: petals curling open round a green throat, stamens."""
+    pal = dict(base=(170, 200, 120), tip=(255, 255, 250), edge=(255, 255, 255), shaft=(235, 240, 215),
+               shadow=(90, 110, 120), shadow_a=0.25)
+    for k in (-2, 2, -1, 1, 0):
+        a = ang + k * 0.28 + rng.uniform(-0.05, 0.05)
+        feather(img, base, a, L * (1 - 0.08 * abs(k)), L * 0.2, pal, bend=-np.sign(k) * 0.12 if k else 0.0,
+                shadow=(3, 5), pointed=0.8)
+    im, d = new_mask()
+    for k in range(5):
+        a = ang + (k - 2) * 0.12
+        e = (base[0] + math.cos(a) * L * 0.85, base[1] + math.sin(a) * L * 0.85)
+        d.line([tuple(base), e], fill=255, width=2)
+        comp(img, ellipse_mask(e[0], e[1], 4, 7, 1, a + math.pi / 2), (215, 120, 30))
+    comp(img, to_arr(im, 0.6) * 0.8, (200, 210, 140))
+    comp(img, ellipse_mask(base[0], base[1], L * 0.1, L * 0.1, 3) * 0.7, (120, 160, 70))
+
+
+def scene_angel_easy():
+    """Image4: a blonde angel flies out of the bright sky towards the viewer."""
+    rng = np.random.RandomState(41)
+    img = sky(41, (255, 238, 200), (252, 214, 150), (255, 250, 238), 0.8)
+    god_rays(img, 500, 250, 41, (255, 246, 215), 0.75)
+    cx, hy = 500, 250
+    pal = dict(base=(205, 188, 168), tip=(255, 253, 246), edge=(255, 255, 255), shaft=(255, 248, 230),
+               shadow=(150, 115, 80), shadow_a=0.35)
+    # wings thrown wide and high behind her
+    angel_wing(img, (cx - 50, hy + 170), 1.0, 440, -1, 42, pal, spread=1.2)
+    angel_wing(img, (cx + 50, hy + 170), 1.0, 440, 1, 43, pal, spread=1.2)
+    hair = [(246, 206, 110), (200, 150, 60), (255, 232, 150), (150, 100, 40)]
+    # hair streaming back behind the head in the wind of her flight
+    back = poly_mask([(cx - 60, hy - 95), (cx - 150, hy - 150), (cx - 250, hy - 120), (cx - 200, hy - 60),
+                      (cx - 290, hy + 10), (cx - 190, hy + 40), (cx - 240, hy + 130), (cx - 110, hy + 90),
+                      (cx - 60, hy + 120), (cx + 60, hy + 120), (cx + 110, hy + 90), (cx + 240, hy + 130),
+                      (cx + 190, hy + 40), (cx + 290, hy + 10), (cx + 200, hy - 60), (cx + 250, hy - 120),
+                      (cx + 150, hy - 150), (cx + 60, hy - 95)], 22)
+    back = np.clip(back * 1.4, 0, 1)
+    shaded_fill(img, back, hair[0], hair[2], hair[1], r=24)
+    ends = [(cx - 250, hy - 120), (cx - 290, hy + 10), (cx - 240, hy + 130), (cx + 250, hy - 120),
+            (cx + 290, hy + 10), (cx + 240, hy + 130), (cx - 150, hy - 150), (cx + 150, hy - 150)]
+    hair_strands(img, rng, [(cx - (cx - e[0]) * 0.2, hy - 20) for e in ends], ends, hair[:3],
+                 n=420, wave=30, alpha=0.6, clip=back)
+    # neck and a body foreshortened as she dives forward: broad shoulders,
+    # the robe narrowing as it trails away behind her
+    skin = (244, 218, 198)
+    lit_s, dark_s = (255, 238, 222), (170, 125, 105)
+    neck = poly_mask([(cx - 30, hy + 60), (cx + 30, hy + 60), (cx + 38, hy + 150), (cx - 38, hy + 150)], 2)
+    shaded_fill(img, neck, skin, lit_s, dark_s, r=12)
+    comp(img, ellipse_mask(cx, hy + 95, 38, 28, 12) * 0.45, dark_s)
+    robe = poly_mask([(cx - 40, hy + 135), (cx - 120, hy + 150), (cx - 150, hy + 200), (cx - 120, hy + 300),
+                      (cx - 95, hy + 400), (cx - 120, hy + 500), (cx - 70, hy + 470), (cx - 60, hy + 560),
+                      (cx - 10, hy + 500), (cx + 30, hy + 590), (cx + 55, hy + 480), (cx + 130, hy + 520),
+                      (cx + 95, hy + 400), (cx + 120, hy + 300), (cx + 150, hy + 200), (cx + 120, hy + 150),
+                      (cx + 40, hy + 135), (cx, hy + 170)], 3)
+    robe = robe * np.clip((hy + 600 - YY) / 220, 0, 1)
+    shaded_fill(img, robe, (240, 236, 230), (255, 255, 255), (175, 160, 150), r=30)
+    folds = np.zeros((H, W), np.float32)
+    for k in range(9):
+        x0 = cx - 90 + k * 22 + rng.uniform(-5, 5)
+        folds += stroke_mask(bezier((cx + (x0 - cx) * 1.2, hy + 170), (x0, hy + 280), (x0 * 0.9 + cx * 0.1, hy + 400),
+                                    (cx + (x0 - cx) * 0.9, hy + 540), 30), taper(30, 1.5, 5), 5)
+    comp(img, np.clip(folds, 0, 1) * robe * 0.3, (170, 150, 140))
+    comp(img, stroke_mask(bezier((cx - 70, hy + 150), (cx - 30, hy + 200), (cx + 30, hy + 200), (cx + 70, hy + 150), 30),
+                          4, 1.5) * 0.85, (225, 180, 70))
+    comp(img, stroke_mask(bezier((cx - 115, hy + 300), (cx - 40, hy + 320), (cx + 40, hy + 320), (cx + 115, hy + 300), 30),
+                          7, 1.5) * robe, (225, 180, 70))
+    # arms flung open and reaching forward, wide sleeves streaming back
+    for sx in (-1, 1):
+        sh = (cx + sx * 130, hy + 180)
+        el = (cx + sx * 235, hy + 215)
+        wr = (cx + sx * 285, hy + 170)
+        sleeve = poly_mask([sh, (cx + sx * 190, hy + 160), (el[0], el[1] - 30), (wr[0] + sx * 5, wr[1] - 20),
+                            (wr[0] + sx * 15, wr[1] + 25), (cx + sx * 300, hy + 290), (cx + sx * 250, hy + 330),
+                            (cx + sx * 215, hy + 290), (cx + sx * 180, hy + 330), (cx + sx * 140, hy + 260)], 3)
+        shaded_fill(img, sleeve, (238, 234, 228), (255, 255, 255), (170, 155, 145), r=22)
+        comp(img, stroke_mask(bezier((cx + sx * 215, hy + 200), (cx + sx * 225, hy + 250), (cx + sx * 240, hy + 290),
+                                     (cx + sx * 250, hy + 320), 20), taper(20, 2, 4), 4) * sleeve * 0.3, (170, 150, 140))
+        hand(img, wr[0] + sx * 20, wr[1] - 15, 52, sx * 0.45, skin, lit_s, dark_s)
+    halo(img, cx, hy - 130, 112, 30, (255, 200, 60), width=12)
+    face(img, cx, hy, 70, 90, 0.0, skin, tuple(int(c * 0.62) for c in skin), 44,
+         eyes=(40, 165, 70), lid=0.0, lips=(205, 85, 95), light=(-0.2, -0.8))
+    # hair swept back off the brow, parted in the middle
+    cap = np.clip(ellipse_mask(cx, hy - 52, 86, 62, 3) * (1 - ellipse_mask(cx, hy + 12, 66, 62, 6)), 0, 1)
+    shaded_fill(img, cap, hair[0], hair[2], hair[1], r=14, light=(-0.2, -0.9))
+    for sx in (-1, 1):
+        hair_strands(img, rng, [(cx, hy - 110)], [(cx + sx * 95, hy - 20)], hair[:3], n=90, wave=8, alpha=0.5,
+                     clip=cap)
+    # bloom: the light she comes from spills over everything
+    screen(img, radial(500, 150, 650) ** 2 * 0.35, (255, 240, 205))
+    vignette(img, 0.35)
+    img += grain(4, 0.025)[..., None]
+    glow_text(img, "You win!", 560)
+    return img
+
+
 def scene_angel_hard():
-    """Image6: the blond angel against the open sky."""
-    img = sky(61, (110, 160, 220), (200, 225, 245), (250, 252, 255), 0.75)
-    winged_figure(img, 61, 500, 240, (245, 215, 130), 420, (70, 110, 170), 0.6,
-                  ((255, 255, 255), (205, 215, 230), (140, 155, 185)), "gold", "robe", wing_lift=0.8, wing_span=460)
-    vignette(img, 0.5)
-    img += grain(6, 0.03)[..., None]
+    """Image6: a calm angel in three-quarter view with a lily, her hair in the wind."""
+    rng = np.random.RandomState(61)
+    img = sky(61, (125, 170, 222), (214, 231, 247), (252, 253, 255), 0.7)
+    img = lerp(img, blur(img, 6), 0.6)
+    cx, hy = 420, 235
+    pal = dict(base=(168, 178, 205), tip=(255, 255, 255), edge=(255, 255, 255), shaft=(245, 248, 255),
+               shadow=(80, 95, 140), shadow_a=0.35)
+    # wings half folded behind her back, the far one peeking over her shoulder
+    angel_wing(img, (cx + 60, hy + 190), 1.45, 330, 1, 62, pal, fold=0.9, spread=0.6)
+    angel_wing(img, (cx - 70, hy + 200), 1.25, 430, -1, 63, pal, fold=0.75, spread=0.7)
+    hair = [(240, 205, 120), (195, 150, 70), (255, 230, 160), (140, 100, 45)]
+    # long hair blown out sideways behind her
+    flow = poly_mask([(cx + 20, hy - 105), (cx - 70, hy - 110), (cx - 170, hy - 80), (cx - 300, hy - 40),
+                      (cx - 420, hy + 10), (cx - 340, hy + 50), (cx - 400, hy + 130), (cx - 290, hy + 120),
+                      (cx - 360, hy + 220), (cx - 230, hy + 190), (cx - 150, hy + 200), (cx - 60, hy + 170),
+                      (cx - 40, hy + 60)], 8)
+    shaded_fill(img, flow, hair[0], hair[2], hair[1], r=22)
+    ends = [(cx - 420, hy + 10), (cx - 400, hy + 130), (cx - 360, hy + 220), (cx - 300, hy - 40), (cx - 230, hy + 190)]
+    hair_strands(img, rng, [(cx - 40, hy - 60), (cx - 50, hy), (cx - 60, hy + 80), (cx - 20, hy - 90),
+                            (cx - 60, hy + 140)], ends, hair[:3], n=420, wave=35, alpha=0.55,
+                 clip=np.clip(flow * 1.3, 0, 1))
+    skin = (242, 218, 202)
+    lit_s, dark_s = (255, 236, 224), (165, 125, 112)
+    neck = poly_mask([(cx - 25, hy + 60), (cx + 35, hy + 60), (cx + 45, hy + 165), (cx - 35, hy + 165)], 2)
+    shaded_fill(img, neck, skin, lit_s, dark_s, r=12)
+    comp(img, ellipse_mask(cx + 5, hy + 95, 38, 26, 12) * 0.4, dark_s)
+    # robe turned three-quarters: the near shoulder on the right
+    robe = poly_mask([(cx - 30, hy + 150), (cx - 100, hy + 165), (cx - 140, hy + 230), (cx - 150, H + 10),
+                      (cx + 200, H + 10), (cx + 180, hy + 300), (cx + 150, hy + 190), (cx + 50, hy + 150),
+                      (cx + 15, hy + 180)], 3)
+    shaded_fill(img, robe, (238, 240, 248), (255, 255, 255), (150, 155, 185), r=32, light=(0.4, -0.7))
+    folds = np.zeros((H, W), np.float32)
+    for k in range(11):
+        x0 = cx - 130 + k * 30 + rng.uniform(-6, 6)
+        folds += stroke_mask(bezier((cx + (x0 - cx) * 0.5, hy + 220), (x0, hy + 320), (x0 + 8, hy + 450),
+                                    (x0 + (x0 - cx) * 0.2, H), 30), taper(30, 1.5, 6), 6)
+    comp(img, np.clip(folds, 0, 1) * robe * 0.32, (130, 135, 170))
+    comp(img, stroke_mask(bezier((cx - 55, hy + 160), (cx - 15, hy + 215), (cx + 45, hy + 215), (cx + 85, hy + 160), 30),
+                          4, 1.5) * 0.85, (215, 175, 70))
+    # the lily she holds, its stem rising from her folded hands
+    stem = bezier((cx + 90, hy + 470), (cx + 180, hy + 330), (cx + 260, hy + 200), (cx + 330, hy + 90), 40)
+    comp(img, stroke_mask(stem, taper(40, 5, 3.5), 1.2), (70, 120, 50))
+    for u, sgn in ((0.35, 1), (0.55, -1), (0.72, 1)):
+        i = int(u * 39)
+        b = stem[i]
+        e = b + np.array([sgn * 80, -40 + sgn * 10])
+        leaf = stroke_mask(bezier(b, b + (e - b) * 0.3 + [0, -15], e - (e - b) * 0.2, e, 20),
+                           np.sin(np.linspace(0.1, math.pi, 20)) * 10 + 1, 1.2)
+        shaded_fill(img, leaf, (80, 140, 60), (150, 200, 110), (30, 70, 30), r=4)
+    lily(img, (cx + 290, hy + 135), -1.2, 85, rng)
+    lily(img, (cx + 335, hy + 95), -0.5, 95, rng)
+    lily(img, (cx + 250, hy + 200), 0.1, 80, rng)
+    # near arm bent, hands folded round the stem
+    arm = stroke_mask(bezier((cx + 150, hy + 200), (cx + 200, hy + 320), (cx + 170, hy + 420), (cx + 100, hy + 480), 30),
+                      taper(30, 42, 30), 2)
+    shaded_fill(img, arm, (236, 238, 246), (255, 255, 255), (145, 150, 180), r=16, light=(0.4, -0.7))
+    hands = np.clip(ellipse_mask(cx + 88, hy + 478, 26, 20, 2, -0.5) + ellipse_mask(cx + 68, hy + 492, 24, 19, 2, 0.3), 0, 1)
+    shaded_fill(img, hands, skin, lit_s, dark_s, r=7)
+    for k in range(3):
+        comp(img, stroke_mask([(cx + 62 + k * 9, hy + 474 + k * 3), (cx + 80 + k * 9, hy + 496 + k * 3)], 1.2, 0.8) * 0.45,
+             dark_s)
+    halo(img, cx + 15, hy - 125, 105, 30, (255, 205, 80), width=11)
+    face(img, cx, hy, 72, 92, -0.06, skin, tuple(int(c * 0.62) for c in skin), 64,
+         eyes=(70, 115, 175), lid=0.3, lips=(200, 85, 95), light=(0.45, -0.7), turn=0.38)
+    # side-swept fringe; the near lock lifts and follows the wind
+    fringe = poly_mask([(cx + 72, hy - 80), (cx + 88, hy - 40), (cx + 50, hy - 55), (cx + 10, hy - 50),
+                        (cx - 40, hy - 30), (cx - 75, hy + 10), (cx - 88, hy - 60), (cx - 60, hy - 105),
+                        (cx - 10, hy - 118), (cx + 40, hy - 110)], 3)
+    shaded_fill(img, fringe, hair[0], hair[2], hair[1], r=12)
+    hair_strands(img, rng, [(cx + 60, hy - 95)] * 2, [(cx - 85, hy - 20), (cx - 60, hy - 100)], hair[:3], n=160,
+                 wave=10, alpha=0.6, clip=fringe)
+    lock = poly_mask([(cx - 70, hy - 60), (cx - 85, hy + 30), (cx - 110, hy + 90), (cx - 200, hy + 110),
+                      (cx - 160, hy + 60), (cx - 120, hy - 20)], 3)
+    shaded_fill(img, lock, hair[0], hair[2], hair[1], r=10)
+    hair_strands(img, rng, [(cx - 75, hy - 40)], [(cx - 190, hy + 100)], hair[:3], n=90, wave=14, alpha=0.6, clip=lock)
+    screen(img, radial(700, 80, 600) ** 2 * 0.35, (255, 250, 235))
+    vignette(img, 0.4)
+    img += grain(6, 0.025)[..., None]
     glow_text(img, "You win!", 560)
     return img
 
