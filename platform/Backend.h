@@ -26,7 +26,7 @@ struct IconPixels {
     const std::uint32_t* argb = nullptr;
 };
 
-struct WindowSpec {
+struct WindowSettings {
     std::string caption;
     int left = 0;  // outer top-left corner on the screen
     int top = 0;
@@ -38,7 +38,7 @@ struct WindowSpec {
 class Backend {
    public:
     virtual ~Backend() = default;
-    virtual void openWindow(const WindowSpec& spec) = 0;
+    virtual void openWindow(const WindowSettings& settings) = 0;
     virtual void closeWindow() = 0;
     // Gathers what the system has for us; called once before a round of pollEvent.
     virtual void pumpEvents() {}

@@ -146,14 +146,14 @@ void TForm::DoCreate() {
 void TForm::Show() {
     if (shown_) return;
     shown_ = true;
-    platform::WindowSpec spec;
-    spec.caption = Caption;
-    spec.left = Left;
-    spec.top = Top;
-    spec.clientWidth = clientWidth_;
-    spec.clientHeight = clientHeight_;
-    spec.icon = platform::IconPixels{iconWidth_, iconHeight_, icon_.empty() ? nullptr : icon_.data()};
-    platform::backend().openWindow(spec);
+    platform::WindowSettings settings;
+    settings.caption = Caption;
+    settings.left = Left;
+    settings.top = Top;
+    settings.clientWidth = clientWidth_;
+    settings.clientHeight = clientHeight_;
+    settings.icon = platform::IconPixels{iconWidth_, iconHeight_, icon_.empty() ? nullptr : icon_.data()};
+    platform::backend().openWindow(settings);
     Invalidate();
 }
 

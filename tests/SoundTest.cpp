@@ -168,9 +168,9 @@ TEST(SoundOutput, ReachesTheDeviceAndASecondSoundCutsOffTheFirst) {
     {
         platform::WavOut out;
         ASSERT_TRUE(out.ok()) << SDL_GetError();
-        EXPECT_EQ(out.spec().freq, 22050);
-        EXPECT_EQ(out.spec().channels, 2);
-        EXPECT_EQ(out.spec().format, AUDIO_S16SYS);
+        EXPECT_EQ(out.deviceFormat().freq, 22050);
+        EXPECT_EQ(out.deviceFormat().channels, 2);
+        EXPECT_EQ(out.deviceFormat().format, AUDIO_S16SYS);
         for (const auto* w : {&first, &second}) {
             auto t0 = std::chrono::steady_clock::now();
             out.play(w->data(), w->size());

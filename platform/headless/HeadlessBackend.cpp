@@ -23,11 +23,11 @@ void HeadlessBackend::expose() { events_.push_back(InputEvent{InputEvent::Kind::
 
 void HeadlessBackend::requestClose() { events_.push_back(InputEvent{InputEvent::Kind::Close}); }
 
-void HeadlessBackend::openWindow(const WindowSpec& spec) {
+void HeadlessBackend::openWindow(const WindowSettings& settings) {
     windowOpen = true;
-    window = spec;
-    if (spec.icon.argb)
-        icon.assign(spec.icon.argb, spec.icon.argb + static_cast<std::size_t>(spec.icon.width) * spec.icon.height);
+    window = settings;
+    if (settings.icon.argb)
+        icon.assign(settings.icon.argb, settings.icon.argb + static_cast<std::size_t>(settings.icon.width) * settings.icon.height);
 }
 
 bool HeadlessBackend::pollEvent(InputEvent& ev) {

@@ -54,7 +54,7 @@ class HeadlessBackend : public Backend {
 
     // ---- what the program did ----
     bool windowOpen = false;
-    WindowSpec window;
+    WindowSettings window;
     std::vector<std::uint32_t> icon;
     int presents = 0;
     int waits = 0;
@@ -62,7 +62,7 @@ class HeadlessBackend : public Backend {
     std::vector<ErrorBox> errors;
 
     // Backend
-    void openWindow(const WindowSpec& spec) override;
+    void openWindow(const WindowSettings& settings) override;
     void closeWindow() override { windowOpen = false; }
     bool pollEvent(InputEvent& ev) override;
     void waitEvent(std::uint32_t timeoutMs) override;

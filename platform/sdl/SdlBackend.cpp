@@ -44,15 +44,15 @@ class SdlBackend : public Backend {
         SDL_Quit();
     }
 
-    void openWindow(const WindowSpec& spec) override {
+    void openWindow(const WindowSettings& settings) override {
         if (window_) return;
-        window_ = SDL_CreateWindow(spec.caption.c_str(), spec.left, spec.top, spec.clientWidth, spec.clientHeight,
+        window_ = SDL_CreateWindow(settings.caption.c_str(), settings.left, settings.top, settings.clientWidth, settings.clientHeight,
                                    SDL_WINDOW_HIDDEN);
         if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
-        if (spec.icon.argb && spec.icon.width > 0) {
+        if (settings.icon.argb && settings.icon.width > 0) {
             SDL_Surface* icon =
-                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(spec.icon.argb), spec.icon.width,
-                                                   spec.icon.height, 32, spec.icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(settings.icon.argb), settings.icon.width,
+                                                   settings.icon.height, 32, settings.icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
             if (icon) {
                 SDL_SetWindowIcon(window_, icon);
                 SDL_FreeSurface(icon);
@@ -63,7 +63,7 @@ class SdlBackend : public Backend {
         // The position names the outer corner: move the client area in by the frame.
         int top = 0, left = 0, bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top || left))
-            SDL_SetWindowPosition(window_, spec.left + left, spec.top + top);
+            SDL_SetWindowPosition(window_, settings.left + left, settings.top + top);
     }
 
     void closeWindow() override {

@@ -121,13 +121,13 @@ void WavOut::play(const std::uint8_t* wav, std::size_t size) {
     stop();
     if (!wav || size == 0 || size > 0x7FFFFFFF) return;
     // Any other format SDL can read is converted once, by SDL, into our own buffer.
-    SDL_AudioSpec spec;
+    SDL_AudioSpec format;
     Uint8* buf = nullptr;
     Uint32 bufLen = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(wav, static_cast<int>(size));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &spec, &buf, &bufLen)) return;
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &buf, &bufLen)) return;
     std::vector<std::int16_t> pcm;
-    if (SDL_AudioStream* s = SDL_NewAudioStream(spec.format, spec.channels, spec.freq, AUDIO_S16SYS, 2, Rate)) {
+    if (SDL_AudioStream* s = SDL_NewAudioStream(format.format, format.channels, format.freq, AUDIO_S16SYS, 2, Rate)) {
         if (SDL_AudioStreamPut(s, buf, static_cast<int>(bufLen)) == 0 && SDL_AudioStreamFlush(s) == 0) {
             int avail = SDL_AudioStreamAvailable(s);
             pcm.resize(static_cast<std::size_t>(avail) / 2);

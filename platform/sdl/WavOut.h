@@ -28,7 +28,7 @@ class WavOut {
     void play(const std::uint8_t* wav, std::size_t size);
     void stop();
     void released(const std::uint8_t* wav);
-    SDL_AudioSpec spec() const { return have_; }
+    SDL_AudioSpec deviceFormat() const { return have_; }
 
    private:
     static void SDLCALL callback(void* self, Uint8* stream, int len);
