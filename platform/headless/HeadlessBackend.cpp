@@ -27,7 +27,8 @@ void HeadlessBackend::openWindow(const WindowSettings& settings) {
     windowOpen = true;
     window = settings;
     if (settings.icon.argb)
-        icon.assign(settings.icon.argb, settings.icon.argb + static_cast<std::size_t>(settings.icon.width) * settings.icon.height);
+        icon.assign(settings.icon.argb,
+                    settings.icon.argb + static_cast<std::size_t>(settings.icon.width) * settings.icon.height);
 }
 
 bool HeadlessBackend::pollEvent(InputEvent& ev) {

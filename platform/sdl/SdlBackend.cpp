@@ -46,13 +46,13 @@ class SdlBackend : public Backend {
 
     void openWindow(const WindowSettings& settings) override {
         if (window_) return;
-        window_ = SDL_CreateWindow(settings.caption.c_str(), settings.left, settings.top, settings.clientWidth, settings.clientHeight,
-                                   SDL_WINDOW_HIDDEN);
+        window_ = SDL_CreateWindow(settings.caption.c_str(), settings.left, settings.top, settings.clientWidth,
+                                   settings.clientHeight, SDL_WINDOW_HIDDEN);
         if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
         if (settings.icon.argb && settings.icon.width > 0) {
-            SDL_Surface* icon =
-                SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(settings.icon.argb), settings.icon.width,
-                                                   settings.icon.height, 32, settings.icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
+            SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(settings.icon.argb),
+                                                                   settings.icon.width, settings.icon.height, 32,
+                                                                   settings.icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
             if (icon) {
                 SDL_SetWindowIcon(window_, icon);
                 SDL_FreeSurface(icon);
