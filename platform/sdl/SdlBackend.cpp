@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "../Exceptions.h"
@@ -34,6 +35,15 @@ class SdlBackend : public Backend {
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
+        // With no display SDL falls back to drawing nowhere; a player would
+        // see nothing at all, so say so unless that was asked for.
+        const char* driver = SDL_GetCurrentVideoDriver();
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
+            !(asked && *asked)) {
+            SDL_Quit();
+            throw Exception("No display to open the window on: start it from a graphical session");
+        }
         // No sound device is no reason not to play.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = std::make_unique<WavOut>();
     }
