@@ -9,7 +9,7 @@
 #include "PlayState.h"
 
 class TForm1 : public TForm {
-   public:
+public:
     explicit TForm1(TComponent* Owner);
     ~TForm1() override;
 
@@ -69,7 +69,7 @@ class TForm1 : public TForm {
     std::int32_t Launched = 0;
     std::int32_t DifficultyBase = 0;
 
-   private:
+private:
     void EraseRect(std::int32_t Left, std::int32_t Top, std::int32_t Right, std::int32_t Bottom);
     void ImageClick(TImage* Image);
 };

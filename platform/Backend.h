@@ -36,7 +36,7 @@ struct WindowSettings {
 };
 
 class Backend {
-   public:
+public:
     virtual ~Backend() = default;
     virtual void openWindow(const WindowSettings& settings) = 0;
     virtual void closeWindow() = 0;

@@ -8,7 +8,7 @@
 #include <vector>
 
 class TObject {
-   public:
+public:
     virtual ~TObject() = default;
 };
 
@@ -16,7 +16,7 @@ using TNotifyEvent = std::function<void(TObject* Sender)>;
 
 // A component has an owner that destroys it and a name.
 class TComponent : public TObject {
-   public:
+public:
     explicit TComponent(TComponent* owner) : Owner(owner) {}
     TComponent(const TComponent&) = delete;
     TComponent& operator=(const TComponent&) = delete;
@@ -26,12 +26,12 @@ class TComponent : public TObject {
 
 // Objects that can copy themselves from another (Assign).
 class TPersistent : public TObject {
-   public:
+public:
     virtual void Assign(TPersistent* source);
 };
 
 class TStream : public TObject {
-   public:
+public:
     virtual std::size_t Read(void* buffer, std::size_t count) = 0;
     virtual std::size_t Write(const void* buffer, std::size_t count) = 0;
     virtual std::size_t Size() const = 0;
@@ -45,7 +45,7 @@ class TStream : public TObject {
 };
 
 class TMemoryStream : public TStream {
-   public:
+public:
     std::size_t Read(void* buffer, std::size_t count) override;
     std::size_t Write(const void* buffer, std::size_t count) override;
     std::size_t Size() const override { return data_.size(); }
@@ -57,14 +57,14 @@ class TMemoryStream : public TStream {
     // Null while empty.
     const std::uint8_t* Memory() const { return data_.empty() ? nullptr : data_.data(); }
 
-   private:
+private:
     std::vector<std::uint8_t> data_;
     std::size_t position_ = 0;
 };
 
 // A read-only stream over bytes owned elsewhere.
 class TConstMemoryStream : public TStream {
-   public:
+public:
     TConstMemoryStream(const void* data, std::size_t size)
         : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
     std::size_t Read(void* buffer, std::size_t count) override;
@@ -73,7 +73,7 @@ class TConstMemoryStream : public TStream {
     std::size_t Position() const override { return position_; }
     void SetPosition(std::size_t position) override { position_ = position; }
 
-   private:
+private:
     const std::uint8_t* data_;
     std::size_t size_;
     std::size_t position_ = 0;

@@ -23,7 +23,7 @@ using TIdleEvent = std::function<void(TObject* Sender, bool& Done)>;
 // A picture on the window. While visible it is painted over the window's own
 // drawing and takes every mouse event inside its area.
 class TImage : public TComponent {
-   public:
+public:
     explicit TImage(TForm* owner);
     ~TImage() override;
     int Left = 0;
@@ -39,7 +39,7 @@ class TImage : public TComponent {
     TNotifyEvent OnClick;
     bool Contains(int x, int y) const { return x >= Left && x < Left + Width && y >= Top && y < Top + Height; }
 
-   private:
+private:
     TForm* form_;
     bool visible_ = true;
     std::unique_ptr<TGraphic> picture_;
@@ -47,7 +47,7 @@ class TImage : public TComponent {
 
 // Periodic events made by the event loop itself, on the main thread.
 class TTimer : public TComponent {
-   public:
+public:
     explicit TTimer(TComponent* owner);
     ~TTimer() override;
     std::uint32_t Interval() const { return interval_; }
@@ -56,7 +56,7 @@ class TTimer : public TComponent {
     void SetEnabled(bool on);
     TNotifyEvent OnTimer;
 
-   private:
+private:
     friend class TApplication;
     void restart();
     bool enabled_ = true;
@@ -67,7 +67,7 @@ class TTimer : public TComponent {
 
 // A window with a fixed-size client area that handlers draw on directly.
 class TForm : public TComponent {
-   public:
+public:
     explicit TForm(TComponent* owner);
     ~TForm() override;
 
@@ -93,10 +93,10 @@ class TForm : public TComponent {
 
     const std::vector<TImage*>& Images() const { return images_; }
 
-   protected:
+protected:
     void DoCreate();
 
-   private:
+private:
     friend class TImage;
     friend class TApplication;
     SDL_Surface* surface_ = nullptr;
@@ -112,7 +112,7 @@ class TForm : public TComponent {
 };
 
 class TApplication : public TComponent {
-   public:
+public:
     TApplication();
     ~TApplication() override;
 
@@ -150,7 +150,7 @@ class TApplication : public TComponent {
     bool PaintPending() const { return paintPending_; }
     std::size_t QueuedMessages() const { return queue_.size(); }
 
-   private:
+private:
     friend class TTimer;
     friend class TForm;
     friend class TImage;

@@ -81,37 +81,27 @@ void TCanvas::FillRect(const TRect& r) {
 }
 
 namespace {
+// Clips one axis of a same-size copy: s and d are the source and destination
+// starts, len the length; false when nothing is left.
+bool clipAxis(long long& s, long long& d, long long& len, int sourceSize, int destSize) {
+    if (s < 0) {
+        d -= s;
+        len += s;
+        s = 0;
+    }
+    if (d < 0) {
+        s -= d;
+        len += d;
+        d = 0;
+    }
+    len = std::min({len, sourceSize - s, destSize - d});
+    return len > 0;
+}
+
 // Clips a same-size copy against both surfaces; returns false when nothing is left.
 bool clipCopy(long long dx, long long dy, long long sx, long long sy, long long w, long long h, int sw, int sh, int dw,
               int dh, SDL_Rect& s, SDL_Rect& d) {
-    if (w <= 0 || h <= 0) return false;
-    // Source bounds.
-    if (sx < 0) {
-        dx -= sx;
-        w += sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        dy -= sy;
-        h += sy;
-        sy = 0;
-    }
-    w = std::min(w, sw - sx);
-    h = std::min(h, sh - sy);
-    // Destination bounds.
-    if (dx < 0) {
-        sx -= dx;
-        w += dx;
-        dx = 0;
-    }
-    if (dy < 0) {
-        sy -= dy;
-        h += dy;
-        dy = 0;
-    }
-    w = std::min(w, dw - dx);
-    h = std::min(h, dh - dy);
-    if (w <= 0 || h <= 0) return false;
+    if (w <= 0 || h <= 0 || !clipAxis(sx, dx, w, sw, dw) || !clipAxis(sy, dy, h, sh, dh)) return false;
     s = SDL_Rect{static_cast<int>(sx), static_cast<int>(sy), static_cast<int>(w), static_cast<int>(h)};
     d = SDL_Rect{static_cast<int>(dx), static_cast<int>(dy), static_cast<int>(w), static_cast<int>(h)};
     return true;

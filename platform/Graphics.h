@@ -14,7 +14,7 @@ struct SDL_Surface;
 enum TBrushStyle { bsSolid, bsClear };
 
 class TBrush {
-   public:
+public:
     TColor Color() const { return color_; }
     // Setting the colour also makes the brush solid again.
     void SetColor(TColor c) {
@@ -23,13 +23,13 @@ class TBrush {
     }
     TBrushStyle Style = bsSolid;
 
-   private:
+private:
     TColor color_ = clWhite;
 };
 
 // Collects the areas drawn since the last present, so only those go to the screen.
 class TDirtyRegion {
-   public:
+public:
     static constexpr int MaxRects = 16;
     void Add(const TRect& r);
     void AddAll(int width, int height) { Add(TRect{0, 0, width, height}); }
@@ -38,7 +38,7 @@ class TDirtyRegion {
     int Count() const { return count_; }
     const TRect& At(int i) const { return rects_[i]; }
 
-   private:
+private:
     TRect rects_[MaxRects];
     int count_ = 0;
 };
@@ -47,7 +47,7 @@ class TBitmap;
 
 // Draws on a pixel surface it does not own. Every operation clips to the surface.
 class TCanvas : public TObject {
-   public:
+public:
     TCanvas() = default;
     explicit TCanvas(SDL_Surface* surface, TDirtyRegion* dirty = nullptr) : surface_(surface), dirty_(dirty) {}
     void Attach(SDL_Surface* surface, TDirtyRegion* dirty = nullptr) {
@@ -73,7 +73,7 @@ class TCanvas : public TObject {
     int Height() const;
     SDL_Surface* Surface() const { return surface_; }
 
-   private:
+private:
     void markDirty(const TRect& r);
     SDL_Surface* surface_ = nullptr;
     TDirtyRegion* dirty_ = nullptr;
@@ -81,7 +81,7 @@ class TCanvas : public TObject {
 
 // Anything that can be drawn: bitmap or JPEG picture.
 class TGraphic : public TPersistent {
-   public:
+public:
     virtual int Width() const = 0;
     virtual int Height() const = 0;
     virtual bool Empty() const = 0;
@@ -91,7 +91,7 @@ class TGraphic : public TPersistent {
 
 // A 24-bit picture held in memory, read from Windows BMP data.
 class TBitmap : public TGraphic {
-   public:
+public:
     TBitmap();
     ~TBitmap() override;
 
@@ -123,7 +123,7 @@ class TBitmap : public TGraphic {
         hasTransparentColor_ = true;
     }
 
-   private:
+private:
     void replaceSurface(SDL_Surface* s);
     void changed();
     SDL_Surface* surface_ = nullptr;
@@ -135,7 +135,7 @@ class TBitmap : public TGraphic {
 // A JPEG picture: keeps the file, reads only its header at load time and
 // decompresses at the first draw, keeping the result.
 class TJPEGImage : public TGraphic {
-   public:
+public:
     TJPEGImage();
     ~TJPEGImage() override;
     int Width() const override { return width_; }
@@ -150,7 +150,7 @@ class TJPEGImage : public TGraphic {
     void Decode();
     TBitmap& Bitmap();
 
-   private:
+private:
     std::vector<std::uint8_t> data_;
     int width_ = 0;
     int height_ = 0;

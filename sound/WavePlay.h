@@ -7,7 +7,7 @@
 #include "../platform/Classes.h"
 
 class TWaveData : public TPersistent {
-   public:
+public:
     TWaveData();
     ~TWaveData() override;
     // Copies another TWaveData's bytes; anything else raises EConvertError.
@@ -21,13 +21,13 @@ class TWaveData : public TPersistent {
     std::size_t Size() const { return FData->Size(); }
     TNotifyEvent OnChange;
 
-   private:
+private:
     void release();
     std::unique_ptr<TMemoryStream> FData;
 };
 
 class TWavePlayer : public TComponent {
-   public:
+public:
     explicit TWavePlayer(TComponent* Owner);
     ~TWavePlayer() override;
     TWaveData* Wave() const { return FWave.get(); }
@@ -36,6 +36,6 @@ class TWavePlayer : public TComponent {
     // An empty wave stops the sound playing.
     void Play();
 
-   private:
+private:
     std::unique_ptr<TWaveData> FWave;
 };

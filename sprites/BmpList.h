@@ -7,7 +7,7 @@
 #include "../platform/Graphics.h"
 
 class TBitmapList : public TComponent {
-   public:
+public:
     explicit TBitmapList(TComponent* Owner);
     ~TBitmapList() override;
 
@@ -27,7 +27,7 @@ class TBitmapList : public TComponent {
     // EInvalidOperation on an empty strip or an Index past the last frame.
     void Draw(TCanvas& Canvas, int X, int Y, int Index);
 
-   private:
+private:
     void BitmapChanged(TObject* Sender);
     std::unique_ptr<TBitmap> FBitmap;
     int FNumImages = 1;

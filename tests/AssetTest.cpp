@@ -241,7 +241,7 @@ TEST_F(WindowAssets, BallIsARingOnDarkGrey) {
 }
 
 class BrokenAssets : public PlatformFixture {
-   protected:
+protected:
     void TearDown() override {
         FormAssetSource() = saved;
         PlatformFixture::TearDown();

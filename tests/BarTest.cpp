@@ -5,7 +5,7 @@
 namespace {
 
 class Bar : public GameFixture {
-   protected:
+protected:
     void SetUp() override {
         GameFixture::SetUp();
         F().Stage = 1;

@@ -8,7 +8,7 @@
 namespace {
 
 class EndToEnd : public GameFixture {
-   protected:
+protected:
     // Where the player wants the ball to meet the bar, as p = BallX - BarX.
     // Varying it varies the angle, so the ball reaches every brick.
     std::vector<int> aims{60, 20, 100, 45, 75, 15, 105};

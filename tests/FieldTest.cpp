@@ -60,7 +60,7 @@ TEST(Random, IsTheFixedCongruentialSequence) {
 }
 
 class Field : public GameFixture {
-   protected:
+protected:
     // Starts stage 1 of a difficulty the way the game does, without the pause.
     void startStage(int difficultyBase) {
         F().DifficultyBase = difficultyBase;

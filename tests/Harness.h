@@ -14,7 +14,7 @@
 
 // A headless Application with nothing created yet.
 class PlatformFixture : public ::testing::Test {
-   protected:
+protected:
     void SetUp() override;
     void TearDown() override;
     // Runs the event loop until everything due in the next ms milliseconds is handled.
@@ -24,7 +24,7 @@ class PlatformFixture : public ::testing::Test {
 
 // The game's window, created from its embedded assets and shown.
 class GameFixture : public PlatformFixture {
-   protected:
+protected:
     void SetUp() override;
     TForm1& F() { return *Form1; }
     // Which of the five sounds a log entry started ("" for a stop).

@@ -4,7 +4,7 @@
 namespace {
 
 class Menu : public GameFixture {
-   protected:
+protected:
     // Which frame the EASY button shows now (-1: none of them).
     int shownFrame() {
         TBitmapList& s = *F().click_E;

@@ -9,7 +9,7 @@
 namespace {
 
 class LoopTest : public PlatformFixture {
-   protected:
+protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         Application->CreateForm(form);

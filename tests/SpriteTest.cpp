@@ -15,7 +15,7 @@ void fillColumns(TBitmap& b, int width, int height) {
 TColor columnColour(int x, int y) { return RGBColor(x & 0xFF, (x >> 8) & 0xFF, y); }
 
 class Strip : public PlatformFixture {
-   protected:
+protected:
     void SetUp() override {
         PlatformFixture::SetUp();
         Application->CreateForm(form);

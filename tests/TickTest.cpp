@@ -4,7 +4,7 @@
 namespace {
 
 class Tick : public GameFixture {
-   protected:
+protected:
     void SetUp() override {
         GameFixture::SetUp();
         TForm1& f = F();

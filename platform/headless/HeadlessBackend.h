@@ -13,7 +13,7 @@
 namespace platform {
 
 class HeadlessBackend : public Backend {
-   public:
+public:
     struct SoundEvent {
         std::uint32_t tick;
         const std::uint8_t* wav;  // null: playback stopped
@@ -75,7 +75,7 @@ class HeadlessBackend : public Backend {
     void playSound(const std::uint8_t* wav, std::size_t size) override { sounds.push_back(SoundEvent{now, wav, size}); }
     void soundReleased(const std::uint8_t*) override {}
 
-   private:
+private:
     std::deque<InputEvent> events_;
     std::set<int> keys_;
 };

@@ -22,7 +22,7 @@ namespace platform {
 namespace {
 
 class SdlBackend : public Backend {
-   public:
+public:
     SdlBackend() {
         SDL_SetMainReady();
         // A click that activates the window is a click in the game too.
@@ -221,7 +221,7 @@ class SdlBackend : public Backend {
         if (audio_) audio_->released(wav);
     }
 
-   private:
+private:
     static constexpr int TDirtyRegionMax = 64;
     SDL_Window* window_ = nullptr;
     int displayFd_ = -1;

@@ -20,7 +20,7 @@ struct PcmView {
 bool findPcm16(const std::uint8_t* wav, std::size_t size, PcmView& out);
 
 class WavOut {
-   public:
+public:
     static constexpr int Rate = 22050;
     WavOut();
     ~WavOut();
@@ -30,7 +30,7 @@ class WavOut {
     void released(const std::uint8_t* wav);
     SDL_AudioSpec deviceFormat() const { return have_; }
 
-   private:
+private:
     static void SDLCALL callback(void* self, Uint8* stream, int len);
     void fill(Uint8* stream, int len);
     SDL_AudioDeviceID device_ = 0;
