@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build play test test-sanitize clean
+.PHONY: all deps build play test test-sanitize package clean
 
 all: build
 
@@ -26,5 +26,11 @@ test-sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# The Debian package, built with Debian's hardening flags and checked: see scripts/package.
+PKG_BUILD ?= build-package
+package:
+	@bash scripts/install-deps --package
+	bash scripts/package $(PKG_BUILD)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD)

@@ -1,12 +1,16 @@
 // Morvane: start-up, the event loop, and the end.
 #include <cstdio>
 #include <exception>
+#include <iostream>
 
 #include "../platform/Forms.h"
 #include "../platform/sdl/SdlBackend.h"
+#include "CommandLine.h"
 #include "Form1.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    CommandLineResult options = ParseCommandLine(argc, argv, std::cout, std::cerr);
+    if (!options.play) return options.exitCode;
     try {
         platform::startApplication(platform::makeSdlBackend());
     } catch (const std::exception& e) {

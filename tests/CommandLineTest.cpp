@@ -1,0 +1,76 @@
+// The command line: what each option prints, where, and the exit code.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "MorvaneVersion.h"
+#include "game/CommandLine.h"
+
+namespace {
+
+struct Parsed {
+    CommandLineResult result;
+    std::string out, err;
+};
+
+Parsed parse(std::vector<const char*> args) {
+    args.insert(args.begin(), "morvane");
+    std::ostringstream out, err;
+    Parsed r;
+    r.result = ParseCommandLine(static_cast<int>(args.size()), args.data(), out, err);
+    r.out = out.str();
+    r.err = err.str();
+    return r;
+}
+
+bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST(CommandLine, EachCasePrintsWhereItShouldAndExitsAsItShould) {
+    const std::string help = "Usage: morvane [OPTION]...\n";
+    const std::string version = std::string("morvane ") + MORVANE_VERSION + "\n";
+    const std::string hint = "Try 'morvane --help' for more information.\n";
+    struct Case {
+        std::vector<const char*> args;
+        bool play;
+        int exitCode;
+        std::string out;  // all of stdout, or for help its first line
+        std::string err;  // all of stderr
+    };
+    const Case cases[] = {
+        {{}, true, 0, "", ""},
+        {{"--help"}, false, 0, help, ""},
+        {{"-h"}, false, 0, help, ""},
+        {{"--version"}, false, 0, version, ""},
+        {{"--version", "--help"}, false, 0, version, ""},
+        {{"--bogus"}, false, 2, "", "morvane: unrecognized option '--bogus'\n" + hint},
+        {{"-x"}, false, 2, "", "morvane: unrecognized option '-x'\n" + hint},
+        {{"--hel"}, false, 2, "", "morvane: unrecognized option '--hel'\n" + hint},
+        {{"--help="}, false, 2, "", "morvane: unrecognized option '--help='\n" + hint},
+        {{"level2"}, false, 2, "", "morvane: unexpected argument 'level2'\n" + hint},
+        {{""}, false, 2, "", "morvane: unexpected argument ''\n" + hint},
+        // A mistake anywhere wins over an option that would print and leave.
+        {{"--help", "--bogus"}, false, 2, "", "morvane: unrecognized option '--bogus'\n" + hint},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const char* a : c.args) name += std::string(" [") + a + "]";
+        Parsed r = parse(c.args);
+        EXPECT_EQ(r.result.play, c.play) << name;
+        EXPECT_EQ(r.result.exitCode, c.exitCode) << name;
+        EXPECT_EQ(c.out == help ? r.out.substr(0, help.size()) : r.out, c.out) << name;
+        EXPECT_EQ(r.err, c.err) << name;
+    }
+}
+
+TEST(CommandLine, HelpListsEveryOptionAndTheControls) {
+    Parsed r = parse({"--help"});
+    for (const char* part :
+         {"-h, --help", "--version", "Controls:", "EASY, NORMAL or HARD", "Left, Right", "close the window to quit"})
+        EXPECT_TRUE(contains(r.out, part)) << "missing: " << part << "\n" << r.out;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+}
+
+}  // namespace
