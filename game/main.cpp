@@ -5,10 +5,13 @@
 #include "../platform/Forms.h"
 #include "../platform/sdl/SdlBackend.h"
 #include "Form1.h"
+#include "Options.h"
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    platform::ScreenChoices screen;
+    if (int code = ReadStartupChoices(argc, argv, screen); code >= 0) return code;
     try {
-        platform::startApplication(platform::makeSdlBackend());
+        platform::startApplication(platform::makeSdlBackend(screen, platform::rememberChoices));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Morvane: %s\n", e.what());
         return 1;
