@@ -2,8 +2,10 @@
 #include "CommandLine.h"
 
 #include <cstring>
+#include <sstream>
 #include <string>
 
+#include "../platform/Settings.h"
 #include "MorvaneVersion.h"
 
 namespace {
@@ -16,20 +18,43 @@ void PrintVersion(std::ostream& out) { out << ProgramName << ' ' << MORVANE_VERS
 struct Option {
     const char* shortName;  // nullptr when there is none
     const char* longName;
+    const char* valueName;  // nullptr for an option that takes no value
     const char* help;
-    void (*run)(std::ostream& out, CommandLineResult& result);
+    // Acts on the option; returns false when the value is not one it takes.
+    bool (*run)(const char* value, std::ostream& out, CommandLineResult& result);
 };
 
 const Option Options[] = {
-    {"-h", "--help", "print this help and the controls, then exit",
-     [](std::ostream& out, CommandLineResult& r) {
+    {nullptr, "--scale", "N",
+     "show the field N times larger (1 to 16), or auto:\n"
+     "                      the largest that fits the screen",
+     [](const char* value, std::ostream&, CommandLineResult& r) {
+         int scale = 0;
+         if (!platform::parseScale(value, scale)) return false;
+         r.scale = scale;
+         return true;
+     }},
+    {nullptr, "--fullscreen", nullptr, "start in fullscreen",
+     [](const char*, std::ostream&, CommandLineResult& r) {
+         r.fullscreen = true;
+         return true;
+     }},
+    {nullptr, "--mute", nullptr, "start with the sound off",
+     [](const char*, std::ostream&, CommandLineResult& r) {
+         r.mute = true;
+         return true;
+     }},
+    {"-h", "--help", nullptr, "print this help and the controls, then exit",
+     [](const char*, std::ostream& out, CommandLineResult& r) {
          PrintHelp(out);
          r.play = false;
+         return true;
      }},
-    {nullptr, "--version", "print the version, then exit",
-     [](std::ostream& out, CommandLineResult& r) {
+    {nullptr, "--version", nullptr, "print the version, then exit",
+     [](const char*, std::ostream& out, CommandLineResult& r) {
          PrintVersion(out);
          r.play = false;
+         return true;
      }},
 };
 
@@ -39,33 +64,63 @@ void PrintHelp(std::ostream& out) {
         << "\nOptions:\n";
     for (const Option& o : Options) {
         std::string names = std::string(o.shortName ? o.shortName : "  ") + (o.shortName ? ", " : "  ") + o.longName;
+        if (o.valueName) names += std::string(" ") + o.valueName;
         out << "  " << names << std::string(names.size() < 18 ? 18 - names.size() : 1, ' ') << o.help << '\n';
     }
     out << "\nControls:\n"
         << "  mouse        click EASY, NORMAL or HARD to start a game, click to launch the ball;\n"
         << "               the bar follows the pointer\n"
         << "  Left, Right  move the bar; while an arrow key is held the mouse does not\n"
-        << "  click the result picture to return to the menu; close the window to quit\n";
+        << "  F11, Alt+Enter  switch fullscreen on and off\n"
+        << "  M            switch the sound off and on\n"
+        << "  click the result picture to return to the menu; close the window to quit\n"
+        << "\nThe last scale, fullscreen and sound choices are kept in\n"
+        << "$XDG_CONFIG_HOME/morvane/settings.ini (by default ~/.config/morvane/) and used\n"
+        << "at the next start unless an option says otherwise.\n";
 }
 
-const Option* FindOption(const char* arg) {
-    for (const Option& o : Options)
+// The option a word names: "--scale=2" names --scale with its value attached.
+const Option* FindOption(const char* arg, const char*& attached) {
+    attached = nullptr;
+    for (const Option& o : Options) {
         if ((o.shortName && std::strcmp(arg, o.shortName) == 0) || std::strcmp(arg, o.longName) == 0) return &o;
+        std::size_t n = std::strlen(o.longName);
+        if (o.valueName && std::strncmp(arg, o.longName, n) == 0 && arg[n] == '=') {
+            attached = arg + n + 1;
+            return &o;
+        }
+    }
     return nullptr;
+}
+
+CommandLineResult Mistake(std::ostream& err, const std::string& what) {
+    err << ProgramName << ": " << what << "\n"
+        << "Try '" << ProgramName << " --help' for more information.\n";
+    return {false, 2};
 }
 
 }  // namespace
 
 CommandLineResult ParseCommandLine(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
-    // Every word is checked before any option acts, so a mistake never hides behind --help.
-    for (int i = 1; i < argc; ++i) {
-        if (FindOption(argv[i])) continue;
-        err << ProgramName << ": " << (argv[i][0] == '-' ? "unrecognized option" : "unexpected argument") << " '"
-            << argv[i] << "'\n"
-            << "Try '" << ProgramName << " --help' for more information.\n";
-        return {false, 2};
-    }
+    // What the options print is held back until every word has been checked,
+    // so a mistake never hides behind --help.
+    std::ostringstream printed;
     CommandLineResult result;
-    for (int i = 1; i < argc && result.play; ++i) FindOption(argv[i])->run(out, result);
+    for (int i = 1; i < argc; ++i) {
+        const char* value = nullptr;
+        const Option* o = FindOption(argv[i], value);
+        if (!o)
+            return Mistake(err, std::string(argv[i][0] == '-' ? "unrecognized option" : "unexpected argument") + " '" +
+                                    argv[i] + "'");
+        if (o->valueName && !value) {
+            if (i + 1 >= argc) return Mistake(err, std::string("option '") + o->longName + "' needs a value");
+            value = argv[++i];
+        }
+        // After the first option that prints and leaves, the others are only checked.
+        if (!o->valueName && !result.play) continue;
+        if (!o->run(value, printed, result))
+            return Mistake(err, std::string("invalid value '") + value + "' for '" + o->longName + "'");
+    }
+    out << printed.str();
     return result;
 }

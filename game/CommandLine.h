@@ -1,10 +1,15 @@
 #pragma once
-// The command line: a few options that print and leave, none that touches play.
+// The command line: options that print and leave, and the screen and sound
+// choices a player may give for this run. None of them touches play.
+#include <optional>
 #include <ostream>
 
 struct CommandLineResult {
-    bool play = true;  // false: the options asked only for output; leave with exitCode
+    bool play = true;  // false: leave at once with exitCode
     int exitCode = 0;
+    std::optional<int> scale;  // a whole scale, or ScreenChoices::AutoScale
+    bool fullscreen = false;
+    bool mute = false;
 };
 
 // Reads argv[1..]; help and version go to out, mistakes to err.

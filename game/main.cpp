@@ -1,18 +1,17 @@
 // Morvane: start-up, the event loop, and the end.
 #include <cstdio>
 #include <exception>
-#include <iostream>
 
 #include "../platform/Forms.h"
 #include "../platform/sdl/SdlBackend.h"
-#include "CommandLine.h"
 #include "Form1.h"
+#include "Options.h"
 
 int main(int argc, char** argv) {
-    CommandLineResult options = ParseCommandLine(argc, argv, std::cout, std::cerr);
-    if (!options.play) return options.exitCode;
+    platform::ScreenChoices screen;
+    if (int code = ReadStartupChoices(argc, argv, screen); code >= 0) return code;
     try {
-        platform::startApplication(platform::makeSdlBackend());
+        platform::startApplication(platform::makeSdlBackend(screen, platform::rememberChoices));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Morvane: %s\n", e.what());
         return 1;

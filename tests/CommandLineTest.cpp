@@ -52,6 +52,12 @@ TEST(CommandLine, EachCasePrintsWhereItShouldAndExitsAsItShould) {
         {{""}, false, 2, "", "morvane: unexpected argument ''\n" + hint},
         // A mistake anywhere wins over an option that would print and leave.
         {{"--help", "--bogus"}, false, 2, "", "morvane: unrecognized option '--bogus'\n" + hint},
+        {{"--help", "--scale", "0"}, false, 2, "", "morvane: invalid value '0' for '--scale'\n" + hint},
+        {{"--scale"}, false, 2, "", "morvane: option '--scale' needs a value\n" + hint},
+        {{"--scale=17"}, false, 2, "", "morvane: invalid value '17' for '--scale'\n" + hint},
+        {{"--fullscreen=yes"}, false, 2, "", "morvane: unrecognized option '--fullscreen=yes'\n" + hint},
+        {{"--scale", "2", "--mute"}, true, 0, "", ""},
+        {{"--scale=auto", "--fullscreen"}, true, 0, "", ""},
     };
     for (const Case& c : cases) {
         std::string name;
@@ -67,10 +73,23 @@ TEST(CommandLine, EachCasePrintsWhereItShouldAndExitsAsItShould) {
 TEST(CommandLine, HelpListsEveryOptionAndTheControls) {
     Parsed r = parse({"--help"});
     for (const char* part :
-         {"-h, --help", "--version", "Controls:", "EASY, NORMAL or HARD", "Left, Right", "close the window to quit"})
+         {"-h, --help", "--version", "--scale N", "--fullscreen", "--mute", "Controls:", "F11, Alt+Enter",
+          "settings.ini", "EASY, NORMAL or HARD", "Left, Right", "close the window to quit"})
         EXPECT_TRUE(contains(r.out, part)) << "missing: " << part << "\n" << r.out;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;
+}
+
+TEST(CommandLine, ScreenChoicesCarryTheirValues) {
+    Parsed plain = parse({});
+    EXPECT_FALSE(plain.result.scale.has_value());
+    EXPECT_FALSE(plain.result.fullscreen);
+    EXPECT_FALSE(plain.result.mute);
+    Parsed r = parse({"--scale", "3", "--mute", "--scale=auto", "--fullscreen"});
+    ASSERT_TRUE(r.result.scale.has_value());
+    EXPECT_EQ(*r.result.scale, 0) << "the last --scale wins, and auto is 0";
+    EXPECT_TRUE(r.result.fullscreen);
+    EXPECT_TRUE(r.result.mute);
 }
 
 }  // namespace

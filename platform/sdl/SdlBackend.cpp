@@ -11,6 +11,7 @@
 
 #include "../Exceptions.h"
 #include "../Windows.h"
+#include "SdlScreen.h"
 #include "WavOut.h"
 
 namespace platform {
@@ -23,7 +24,10 @@ namespace {
 
 class SdlBackend : public Backend {
 public:
-    SdlBackend() {
+    explicit SdlBackend(ScreenChoices choices = {}, SdlScreen::Changed changed = {})
+        : screen_(choices, std::move(changed), [this] {
+              if (audio_) audio_->stop();
+          }) {
         SDL_SetMainReady();
         // A click that activates the window is a click in the game too.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -56,8 +60,10 @@ public:
 
     void openWindow(const WindowSettings& settings) override {
         if (window_) return;
-        window_ = SDL_CreateWindow(settings.caption.c_str(), settings.left, settings.top, settings.clientWidth,
-                                   settings.clientHeight, SDL_WINDOW_HIDDEN);
+        int width = 0, height = 0;
+        screen_.windowSize(settings.clientWidth, settings.clientHeight, settings.left, settings.top, width, height);
+        window_ =
+            SDL_CreateWindow(settings.caption.c_str(), settings.left, settings.top, width, height, SDL_WINDOW_HIDDEN);
         if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
         if (settings.icon.argb && settings.icon.width > 0) {
             SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(settings.icon.argb),
@@ -70,15 +76,13 @@ public:
         }
         SDL_ShowWindow(window_);
         displayFd_ = displayConnectionFd(window_);
-        // The position names the outer corner: move the client area in by the frame.
-        int top = 0, left = 0, bottom = 0, right = 0;
-        if (SDL_GetWindowBordersSize(window_, &top, &left, &bottom, &right) == 0 && (top || left))
-            SDL_SetWindowPosition(window_, settings.left + left, settings.top + top);
+        screen_.attach(window_, settings.left, settings.top);
     }
 
     void closeWindow() override {
         if (frameWrap_) SDL_FreeSurface(frameWrap_);
         frameWrap_ = nullptr;
+        screen_.detach();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
         displayFd_ = -1;
@@ -101,6 +105,7 @@ public:
     bool pollEvent(InputEvent& out) override {
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            if (screen_.filter(e)) continue;
             switch (e.type) {
                 case SDL_QUIT:
                     out = InputEvent{InputEvent::Kind::Close};
@@ -185,20 +190,14 @@ public:
         if (!frameWrap_ || frameWrap_->pixels != pixels) {
             if (frameWrap_) SDL_FreeSurface(frameWrap_);
             int w = 0, h = 0;
-            SDL_GetWindowSize(window_, &w, &h);
+            screen_.fieldSize(w, h);
             frameWrap_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), w, h, 32, pitch,
                                                             SDL_PIXELFORMAT_RGB888);
             if (!frameWrap_) return;
             SDL_SetSurfaceBlendMode(frameWrap_, SDL_BLENDMODE_NONE);
         }
         SDL_Rect sdlRects[TDirtyRegionMax];
-        int n = 0;
-        for (int i = 0; i < count && n < TDirtyRegionMax; ++i) {
-            SDL_Rect r{rects[i].Left, rects[i].Top, rects[i].Width(), rects[i].Height()};
-            SDL_Rect d = r;
-            SDL_BlitSurface(frameWrap_, &r, target, &d);
-            sdlRects[n++] = r;
-        }
+        int n = screen_.present(frameWrap_, target, rects, count, sdlRects, TDirtyRegionMax);
         SDL_UpdateWindowSurfaceRects(window_, sdlRects, n);
         presented_ = true;
     }
@@ -209,7 +208,7 @@ public:
     }
 
     void playSound(const std::uint8_t* wav, std::size_t size) override {
-        if (!audio_) return;
+        if (!audio_ || screen_.muted()) return;
         if (!wav || size == 0) {
             audio_->stop();
         } else {
@@ -230,10 +229,16 @@ private:
     std::uint32_t lastPump_ = 0;
     SDL_Surface* frameWrap_ = nullptr;
     std::unique_ptr<WavOut> audio_;
+    SdlScreen screen_;
 };
 
 }  // namespace
 
 std::unique_ptr<Backend> makeSdlBackend() { return std::make_unique<SdlBackend>(); }
+
+std::unique_ptr<Backend> makeSdlBackend(const ScreenChoices& choices,
+                                        std::function<void(const ScreenChoices&)> changed) {
+    return std::make_unique<SdlBackend>(choices, std::move(changed));
+}
 
 }  // namespace platform
