@@ -215,7 +215,11 @@ void TBitmap::Assign(TPersistent* source) {
         TGraphic::Assign(source);
         return;
     }
-    if (other == this) return;
+    if (other == this) {
+        // Assigning the image to itself still counts as a change of it.
+        changed();
+        return;
+    }
     SDL_Surface* copy = nullptr;
     if (other->surface_) {
         copy = platform::createSurface(other->surface_->w, other->surface_->h);

@@ -111,9 +111,16 @@ TEST_F(Strip, NewImageResetsToOneFrameAndNotifiesOnce) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(strip.NumImages(), 1);
     EXPECT_EQ(strip.Width(), 300);
+    // Its own bitmap written back is a change too: one frame of the full width again.
+    strip.SetNumImages(3);
+    strip.SetBitmap(strip.Bitmap());
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(strip.NumImages(), 1);
+    EXPECT_EQ(strip.Width(), 300);
+    EXPECT_EQ(strip.Bitmap()->Canvas().Pixel(299, 19), columnColour(299, 19)) << "the image is kept";
     TBitmap empty;
     strip.SetBitmap(&empty);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 3);
     EXPECT_EQ(strip.NumImages(), 1);
     EXPECT_EQ(strip.Width(), 0);
 }
