@@ -356,6 +356,23 @@ TEST_F(WindowAssets, BallIsARingOnDarkGrey) {
     EXPECT_GT(ring, 30) << "pale yellow ring";
 }
 
+TEST_F(WindowAssets, BarIsWhiteWingsInGreysOnBlack) {
+    TCanvas& c = F().Bitmap_bar->Bitmap()->Canvas();
+    int white = 0, black = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 132; ++x) {
+            TColor p = c.Pixel(x, y);
+            ASSERT_TRUE(GetRValue(p) == GetGValue(p) && GetGValue(p) == GetBValue(p))
+                << "a colour at " << x << "," << y << ": no colour at all on the bar";
+            white += GetRValue(p) >= 230;
+            black += GetRValue(p) == 0;
+        }
+    EXPECT_EQ(c.Pixel(0, 23), clBlack) << "on black";
+    EXPECT_EQ(c.Pixel(131, 23), clBlack) << "on black";
+    EXPECT_GT(white, 100) << "white wings";
+    EXPECT_GT(black, 200) << "black between the feather tips";
+}
+
 class BrokenAssets : public PlatformFixture {
 protected:
     void TearDown() override {
