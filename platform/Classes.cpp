@@ -1,7 +1,10 @@
 #include "Classes.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <new>
+#include <stdexcept>
 
 #include "Exceptions.h"
 
@@ -42,9 +45,24 @@ std::size_t TMemoryStream::Read(void* buffer, std::size_t count) {
     return n;
 }
 
+namespace {
+// Growing the buffer is where memory runs out: say so in the stream's terms,
+// not with the allocator's bare exception.
+void resizeBuffer(std::vector<std::uint8_t>& data, std::size_t size) {
+    try {
+        data.resize(size);
+    } catch (const std::bad_alloc&) {
+        throw EStreamError("Out of memory while expanding memory stream");
+    } catch (const std::length_error&) {
+        throw EStreamError("Out of memory while expanding memory stream");
+    }
+}
+}  // namespace
+
 std::size_t TMemoryStream::Write(const void* buffer, std::size_t count) {
     if (count == 0) return 0;
-    if (position_ + count > data_.size()) data_.resize(position_ + count);
+    if (count > SIZE_MAX - position_) throw EStreamError("Out of memory while expanding memory stream");
+    if (position_ + count > data_.size()) resizeBuffer(data_, position_ + count);
     std::memcpy(data_.data() + position_, buffer, count);
     position_ += count;
     return count;
@@ -54,7 +72,7 @@ void TMemoryStream::SetSize(std::size_t size) {
     if (size == 0) {
         std::vector<std::uint8_t>().swap(data_);
     } else {
-        data_.resize(size);
+        resizeBuffer(data_, size);
     }
     if (position_ > size) position_ = size;
 }

@@ -16,8 +16,12 @@ class EInvalidOperation : public Exception {
 class EConvertError : public Exception {
     using Exception::Exception;
 };
-class EReadError : public Exception {
+// Any failure of a stream; reading past the end and running out of memory are its kinds.
+class EStreamError : public Exception {
     using Exception::Exception;
+};
+class EReadError : public EStreamError {
+    using EStreamError::EStreamError;
 };
 class EInvalidGraphic : public Exception {
     using Exception::Exception;

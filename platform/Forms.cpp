@@ -368,6 +368,8 @@ void TApplication::present() {
 
 void TApplication::Step() {
     pump();
+    // A close ends the loop here: no handler and no tick runs after it.
+    if (terminated_) return;
     if (dispatchOne()) {
         present();
         return;

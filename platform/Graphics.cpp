@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "Exceptions.h"
@@ -196,6 +197,7 @@ void TBitmap::Draw(TCanvas& canvas, int x, int y) {
 }
 
 void TBitmap::SetSize(int width, int height) {
+    monochrome_ = false;
     if (width <= 0 || height <= 0) {
         replaceSurface(nullptr);
     } else {
@@ -207,6 +209,7 @@ void TBitmap::SetSize(int width, int height) {
 void TBitmap::Assign(TPersistent* source) {
     if (source == nullptr) {
         replaceSurface(nullptr);
+        monochrome_ = false;
         changed();
         return;
     }
@@ -215,7 +218,11 @@ void TBitmap::Assign(TPersistent* source) {
         TGraphic::Assign(source);
         return;
     }
-    if (other == this) return;
+    if (other == this) {
+        // Assigning the image to itself still counts as a change of it.
+        changed();
+        return;
+    }
     SDL_Surface* copy = nullptr;
     if (other->surface_) {
         copy = platform::createSurface(other->surface_->w, other->surface_->h);
@@ -224,11 +231,13 @@ void TBitmap::Assign(TPersistent* source) {
     replaceSurface(copy);
     transparentColor_ = other->transparentColor_;
     hasTransparentColor_ = other->hasTransparentColor_;
+    monochrome_ = other->monochrome_;
     changed();
 }
 
 TColor TBitmap::TransparentColor() const {
     if (hasTransparentColor_) return transparentColor_;
+    if (monochrome_) return clWhite;
     if (!surface_) return clBlack;
     return canvas_.Pixel(0, surface_->h - 1);
 }
@@ -253,47 +262,84 @@ void TBitmap::ReadData(TStream& stream) {
     LoadFromMemory(bytes.data(), n);
 }
 
+namespace {
+[[noreturn]] void invalidBitmap(const std::string& why) { throw EInvalidGraphic("Bitmap image is not valid: " + why); }
+
+// The headers are checked before SDL's loader sees them: it would take some
+// damaged files, allocate for absurd sizes or read a palette out of the
+// pixels. A refused file gets a plain reason. Returns the bits per pixel.
+int checkBmpHeaders(const std::uint8_t* p, std::size_t size) {
+    if (size < 2 || p[0] != 'B' || p[1] != 'M') invalidBitmap("no \"BM\" signature");
+    if (size < 18) invalidBitmap("file shorter than its headers");
+    std::uint32_t offset = rd32(p + 10);
+    std::uint32_t headerSize = rd32(p + 14);
+    const bool core = headerSize == 12;  // the oldest header: 16-bit sizes, 3-byte palette entries
+    if (!core && headerSize < 40) invalidBitmap("unsupported header size " + std::to_string(headerSize));
+    if (size < 14ULL + headerSize) invalidBitmap("file shorter than its headers");
+    long long width, height;
+    int planes, bpp;
+    std::uint32_t compression = 0, coloursUsed = 0;
+    if (core) {
+        width = rd16(p + 18);
+        height = rd16(p + 20);
+        planes = rd16(p + 22);
+        bpp = rd16(p + 24);
+    } else {
+        width = static_cast<std::int32_t>(rd32(p + 18));
+        height = static_cast<std::int32_t>(rd32(p + 22));
+        planes = rd16(p + 26);
+        bpp = rd16(p + 28);
+        compression = rd32(p + 30);
+        coloursUsed = rd32(p + 46);
+    }
+    if (planes != 1) invalidBitmap("planes must be 1");
+    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
+        invalidBitmap(std::to_string(bpp) + " bits per pixel is not supported");
+    // Uncompressed, run lengths of 8 or 4 bits for their own depth, or bit fields.
+    const bool fits = compression == 0 || (compression == 1 && bpp == 8) || (compression == 2 && bpp == 4) ||
+                      (compression == 3 && (bpp == 16 || bpp == 32));
+    if (!fits)
+        invalidBitmap("compression " + std::to_string(compression) + " with " + std::to_string(bpp) +
+                      " bits per pixel is not supported");
+    if (width <= 0 || height == 0 || height == INT32_MIN) invalidBitmap("bad dimensions");
+    long long h = height > 0 ? height : -height;
+    if (width > 16384 || h > 16384) invalidBitmap("image too large");
+    if (compression != 0 && height < 0) invalidBitmap("compressed rows must be stored bottom row first");
+    unsigned long long tables = 14ULL + headerSize;
+    if (compression == 3 && headerSize == 40) tables += 12;  // the three masks follow the header
+    if (bpp <= 8) {
+        if (coloursUsed > (1u << bpp)) invalidBitmap("more palette colours than the depth can index");
+        tables += (coloursUsed ? coloursUsed : 1u << bpp) * (core ? 3ULL : 4ULL);
+    }
+    if (offset < tables) invalidBitmap("pixel data overlaps the headers or the palette");
+    if (compression == 0 || compression == 3) {
+        long long stride = ((width * bpp + 31) / 32) * 4;
+        if (static_cast<unsigned long long>(offset) + stride * h > size) invalidBitmap("pixel data out of bounds");
+    } else if (offset >= size) {
+        invalidBitmap("pixel data out of bounds");
+    }
+    return bpp;
+}
+}  // namespace
+
 void TBitmap::LoadFromMemory(const std::uint8_t* p, std::size_t size) {
     if (size == 0) {
         // An empty image, and no notification.
         replaceSurface(nullptr);
+        monochrome_ = false;
         return;
     }
-    if (size < 2 || p[0] != 'B' || p[1] != 'M') throw EInvalidGraphic("Bitmap image is not valid: no \"BM\" signature");
-    if (size < 54) throw EInvalidGraphic("Bitmap image is not valid: file shorter than its headers");
-    std::uint32_t offset = rd32(p + 10);
-    std::uint32_t headerSize = rd32(p + 14);
-    if (headerSize < 40)
-        throw EInvalidGraphic("Bitmap image is not valid: unsupported header size " + std::to_string(headerSize));
-    auto width = static_cast<std::int32_t>(rd32(p + 18));
-    auto height = static_cast<std::int32_t>(rd32(p + 22));
-    std::uint16_t planes = rd16(p + 26);
-    std::uint16_t bpp = rd16(p + 28);
-    std::uint32_t compression = rd32(p + 30);
-    if (planes != 1) throw EInvalidGraphic("Bitmap image is not valid: planes must be 1");
-    if (bpp != 24 && bpp != 32)
-        throw EInvalidGraphic("Bitmap image is not valid: " + std::to_string(bpp) + " bits per pixel is not supported");
-    if (compression != 0) throw EInvalidGraphic("Bitmap image is not valid: compressed bitmaps are not supported");
-    if (width <= 0 || height == 0 || height == INT32_MIN)
-        throw EInvalidGraphic("Bitmap image is not valid: bad dimensions");
-    bool bottomUp = height > 0;
-    long long h = bottomUp ? height : -static_cast<long long>(height);
-    if (width > 16384 || h > 16384) throw EInvalidGraphic("Bitmap image is not valid: image too large");
-    long long stride = ((static_cast<long long>(width) * bpp + 31) / 32) * 4;
-    if (offset < 14ULL + headerSize || static_cast<unsigned long long>(offset) + stride * h > size)
-        throw EInvalidGraphic("Bitmap image is not valid: pixel data out of bounds");
-
-    SDL_Surface* s = platform::createSurface(width, static_cast<int>(h));
-    int bytesPerPixel = bpp / 8;
-    for (long long y = 0; y < h; ++y) {
-        const std::uint8_t* src = p + offset + stride * (bottomUp ? h - 1 - y : y);
-        auto* dst = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(s->pixels) + y * s->pitch);
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t* px = src + static_cast<std::size_t>(x) * bytesPerPixel;
-            dst[x] = SDL_MapRGB(s->format, px[2], px[1], px[0]);
-        }
-    }
+    const int bpp = checkBmpHeaders(p, size);
+    SDL_Surface* loaded =
+        SDL_LoadBMP_RW(SDL_RWFromConstMem(p, static_cast<int>(std::min<std::size_t>(size, INT_MAX))), 1);
+    if (!loaded) invalidBitmap(SDL_GetError());
+    // Every canvas works in one pixel format; palettes and bit fields end here.
+    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
+    SDL_FreeSurface(loaded);
+    if (!s) invalidBitmap(SDL_GetError());
+    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
     replaceSurface(s);
+    monochrome_ = bpp == 1;
     changed();
 }
 

@@ -89,7 +89,8 @@ public:
     virtual void Draw(TCanvas& canvas, int x, int y) = 0;
 };
 
-// A 24-bit picture held in memory, read from Windows BMP data.
+// A picture held in memory in the canvas format, read from Windows BMP data
+// of any depth.
 class TBitmap : public TGraphic {
 public:
     TBitmap();
@@ -116,8 +117,10 @@ public:
     TCanvas& Canvas() { return canvas_; }
     TNotifyEvent OnChange;
 
-    // The explicit transparent colour if one was set, else the bottom-left pixel.
+    // The explicit transparent colour if one was set, else white for a
+    // monochrome (1 bit per pixel) image, else the bottom-left pixel.
     TColor TransparentColor() const;
+    bool Monochrome() const { return monochrome_; }
     void SetTransparentColor(TColor c) {
         transparentColor_ = c;
         hasTransparentColor_ = true;
@@ -130,6 +133,7 @@ private:
     TCanvas canvas_;
     TColor transparentColor_ = clBlack;
     bool hasTransparentColor_ = false;
+    bool monochrome_ = false;
 };
 
 // A JPEG picture: keeps the file, reads only its header at load time and

@@ -15,6 +15,9 @@ void TWaveData::release() {
 
 void TWaveData::Assign(TPersistent* Source) {
     if (auto* other = dynamic_cast<TWaveData*>(Source)) {
+        // Emptying the data before copying it would copy nothing and lose the
+        // sound (and pull it from under a playing wave): the copy of itself is
+        // already there.
         if (other == this) return;
         TMemoryStream copy;
         other->SaveToStream(copy);

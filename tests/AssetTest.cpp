@@ -1,4 +1,5 @@
 // The carried assets: every file's format, and what the window makes of them.
+#include <array>
 #include <fstream>
 #include <iterator>
 
@@ -131,6 +132,121 @@ TEST(Assets, ResultPicturesAreProgressiveJpegsWith14ScansAndFullChroma) {
     }
 }
 
+// The marker segments of a JPEG file from its start marker to its first scan.
+struct Segment {
+    int marker;
+    std::size_t body, length;  // body: offset of the bytes after the length field
+};
+std::vector<Segment> segmentsBeforeTheScans(const std::vector<std::uint8_t>& b) {
+    std::vector<Segment> out;
+    std::size_t p = 2;
+    while (p + 4 <= b.size() && b[p] == 0xFF && b[p + 1] != 0xDA) {
+        std::size_t len = (b[p + 2] << 8) | b[p + 3];
+        out.push_back(Segment{b[p + 1], p + 4, len - 2});
+        p += 2 + len;
+    }
+    return out;
+}
+std::uint32_t be32(const std::uint8_t* p) {
+    return (static_cast<std::uint32_t>(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+}
+
+// Average colour of a decoded picture, one channel at a time.
+std::array<double, 3> meanColour(TBitmap& bmp) {
+    std::array<double, 3> sum{};
+    for (int y = 0; y < bmp.Height(); ++y)
+        for (int x = 0; x < bmp.Width(); ++x) {
+            TColor c = bmp.Canvas().Pixel(x, y);
+            sum[0] += GetRValue(c);
+            sum[1] += GetGValue(c);
+            sum[2] += GetBValue(c);
+        }
+    for (double& v : sum) v /= static_cast<double>(bmp.Width()) * bmp.Height();
+    return sum;
+}
+
+TEST(Assets, ResultPicturesCarryPreviewProfileAndTransformBeforeTheFrame) {
+    for (int i = 1; i <= 6; ++i) {
+        std::string name = "Image" + std::to_string(i) + ".jpg";
+        std::vector<std::uint8_t> b = readAsset(name);
+        std::vector<Segment> segs = segmentsBeforeTheScans(b);
+        std::vector<int> apps;
+        std::size_t firstOther = segs.size();
+        for (std::size_t k = 0; k < segs.size(); ++k) {
+            if (segs[k].marker >= 0xE0 && segs[k].marker <= 0xEF) {
+                apps.push_back(segs[k].marker);
+                EXPECT_LT(k, firstOther) << name << ": an application segment after the tables";
+            } else if (firstOther == segs.size()) {
+                firstOther = k;
+            }
+        }
+        ASSERT_EQ(apps, (std::vector<int>{0xE0, 0xED, 0xE2, 0xEE})) << name << ": JFIF, preview, profile, transform";
+        const std::uint8_t* editor = &b[segs[1].body];
+        const std::uint8_t* icc = &b[segs[2].body];
+        const std::uint8_t* adobe = &b[segs[3].body];
+
+        // The editor's resources: one block, the JPEG preview of the picture.
+        ASSERT_EQ(std::memcmp(editor, "Photoshop 3.0\0", 14), 0) << name;
+        const std::uint8_t* block = editor + 14;
+        ASSERT_EQ(std::memcmp(block, "8BIM", 4), 0) << name;
+        EXPECT_EQ((block[4] << 8) | block[5], 0x040C) << name << ": thumbnail resource";
+        std::uint32_t size = be32(block + 8);
+        ASSERT_LE(14 + 12 + size, segs[1].length) << name;
+        const std::uint8_t* thumb = block + 12;
+        EXPECT_EQ(be32(thumb), 1u) << name << ": JPEG format";
+        std::uint32_t tw = be32(thumb + 4), th = be32(thumb + 8), jpegBytes = be32(thumb + 20);
+        EXPECT_EQ(be32(thumb + 12), (tw * 24 + 31) / 32 * 4) << name;
+        EXPECT_EQ(jpegBytes + 28, size) << name;
+        TJPEGImage preview;
+        preview.LoadFromMemory(thumb + 28, jpegBytes);
+        preview.Decode();
+        EXPECT_EQ(preview.Width(), static_cast<int>(tw)) << name;
+        EXPECT_EQ(preview.Height(), static_cast<int>(th)) << name;
+        EXPECT_LE(tw, 160u) << name << ": a small preview";
+        EXPECT_NEAR(tw * 420.0 / th, 500.0, 4.0) << name << ": the picture's shape";
+        TJPEGImage full;
+        full.LoadFromMemory(b.data(), b.size());
+        full.Decode();
+        std::array<double, 3> a = meanColour(preview.Bitmap()), c = meanColour(full.Bitmap());
+        for (int k = 0; k < 3; ++k)
+            EXPECT_NEAR(a[k], c[k], 4.0) << name << ": a preview of this picture, channel " << k;
+
+        // One whole sRGB profile.
+        ASSERT_EQ(std::memcmp(icc, "ICC_PROFILE\0\1\1", 14), 0) << name << ": chunk 1 of 1";
+        const std::uint8_t* prof = icc + 14;
+        EXPECT_EQ(be32(prof), segs[2].length - 14) << name << ": the profile's own length";
+        EXPECT_EQ(std::memcmp(prof + 12, "mntrRGB XYZ ", 12), 0) << name << ": a display profile for RGB";
+        EXPECT_EQ(std::memcmp(prof + 36, "acsp", 4), 0) << name;
+
+        // The colour transform: YCbCr.
+        ASSERT_EQ(segs[3].length, 12u) << name;
+        EXPECT_EQ(std::memcmp(adobe, "Adobe", 5), 0) << name;
+        EXPECT_EQ(adobe[11], 1) << name << ": YCbCr";
+    }
+}
+
+// FNV-1a over the decoded RGB: the pictures decode to the pixels they had
+// before the extra segments went in.
+TEST(Assets, ResultPicturesDecodeToTheirKnownPixels) {
+    const std::uint64_t known[] = {0xfe2c1dff47b0f600, 0xd07c501de034a68b, 0xeb88e49f685080f2,
+                                   0x274367d55727ab74, 0x1fae87a1306ff838, 0xd6ed0f5dc64019c9};
+    for (int i = 1; i <= 6; ++i) {
+        std::string name = "Image" + std::to_string(i) + ".jpg";
+        std::vector<std::uint8_t> b = readAsset(name);
+        TJPEGImage jpeg;
+        jpeg.LoadFromMemory(b.data(), b.size());
+        jpeg.Decode();
+        std::uint64_t h = 14695981039346656037ull;
+        for (int y = 0; y < 420; ++y)
+            for (int x = 0; x < 500; ++x) {
+                TColor c = jpeg.Bitmap().Canvas().Pixel(x, y);
+                for (int v : {GetRValue(c), GetGValue(c), GetBValue(c)})
+                    h = (h ^ static_cast<std::uint8_t>(v)) * 1099511628211ull;
+            }
+        EXPECT_EQ(h, known[i - 1]) << name << std::hex << " decodes to 0x" << h;
+    }
+}
+
 TEST(Assets, SoundsArePcmWavesWithTheirChunksAndLengths) {
     struct Case {
         const char* file;
@@ -238,6 +354,23 @@ TEST_F(WindowAssets, BallIsARingOnDarkGrey) {
             if (GetRValue(p) > 150 && GetGValue(p) > 130 && GetBValue(p) < GetRValue(p)) ++ring;
         }
     EXPECT_GT(ring, 30) << "pale yellow ring";
+}
+
+TEST_F(WindowAssets, BarIsWhiteWingsInGreysOnBlack) {
+    TCanvas& c = F().Bitmap_bar->Bitmap()->Canvas();
+    int white = 0, black = 0;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 132; ++x) {
+            TColor p = c.Pixel(x, y);
+            ASSERT_TRUE(GetRValue(p) == GetGValue(p) && GetGValue(p) == GetBValue(p))
+                << "a colour at " << x << "," << y << ": no colour at all on the bar";
+            white += GetRValue(p) >= 230;
+            black += GetRValue(p) == 0;
+        }
+    EXPECT_EQ(c.Pixel(0, 23), clBlack) << "on black";
+    EXPECT_EQ(c.Pixel(131, 23), clBlack) << "on black";
+    EXPECT_GT(white, 100) << "white wings";
+    EXPECT_GT(black, 200) << "black between the feather tips";
 }
 
 class BrokenAssets : public PlatformFixture {

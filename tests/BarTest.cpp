@@ -128,4 +128,68 @@ TEST_F(Bar, MoveFollowsKeysThenTheMouseWithItsDeadZoneAndClamps) {
     }
 }
 
+// A new ball waiting on the bar, the bar at rest under the mouse, no brick within reach.
+class Launch : public GameFixture {
+protected:
+    void newBall() {
+        TForm1& f = F();
+        f.Timer1->SetEnabled(false);
+        GameMode = 1;
+        f.Stage = 1;
+        f.Lives = 2;
+        GridTop = -370;
+        for (auto& row : f.Cells)
+            for (auto& c : row) c = CellEmpty;
+        f.CellAt(1, 1) = 0;  // far above the window: the stage stays open
+        f.BarX = 150;
+        f.MouseX = 150 + 66;
+        f.NewBall();
+    }
+    void launch() { F().FormMouseDown(nullptr, mbLeft, TShiftState(), 300, 300); }
+};
+
+TEST_F(Launch, TheFirstTickAfterANewBallDecidesItsDirection) {
+    struct Case {
+        int stillTicks;
+        int dx;
+    };
+    // Before any tick the ball still sits at the bar's left end: p 0 turns it back.
+    const Case cases[] = {{0, -3}, {1, 3}, {2, 3}};
+    for (const Case& c : cases) {
+        newBall();
+        for (int i = 0; i < c.stillTicks; ++i) tick();
+        launch();
+        ASSERT_EQ(F().Launched, 1) << c.stillTicks;
+        std::size_t before = hb->sounds.size();
+        tick();
+        EXPECT_EQ(soundsSince(before), std::vector<std::string>{"Wave_bar"}) << c.stillTicks << " still ticks";
+        EXPECT_EQ(F().BallDY, -3) << c.stillTicks << " still ticks";
+        EXPECT_EQ(F().BallDX, c.dx) << c.stillTicks << " still ticks";
+    }
+}
+
+TEST_F(Launch, ABarJumpOnTheLastTickBeforeTheLaunch) {
+    struct Case {
+        int jump;  // pixels, right positive
+        bool caught;
+    };
+    const Case cases[] = {{73, true}, {74, false}, {-70, true}, {-71, false}, {0, true}};
+    for (const Case& c : cases) {
+        newBall();
+        tick();  // the ball moves to the bar's middle
+        // The mouse lands just past the resting stretch, so the bar jumps by exactly c.jump.
+        F().MouseX = c.jump > 0 ? 150 + 88 + c.jump : 150 + 44 + c.jump;
+        tick();
+        ASSERT_EQ(F().BarX, 150 + c.jump) << c.jump;
+        ASSERT_EQ(F().BallX, 150 + 61) << "the ball rides where the bar was";
+        launch();
+        std::size_t before = hb->sounds.size();
+        tick();
+        EXPECT_EQ(F().BallDY, c.caught ? -3 : 3) << "jump " << c.jump;
+        EXPECT_EQ(F().BallCatchable, c.caught) << "jump " << c.jump;
+        EXPECT_EQ(soundsSince(before), c.caught ? std::vector<std::string>{"Wave_bar"} : std::vector<std::string>{})
+            << "jump " << c.jump;
+    }
+}
+
 }  // namespace

@@ -115,4 +115,61 @@ TEST_F(GameEnd, ClicksDuringTheEndPauseDoNothingAndTheFieldStays) {
     EXPECT_EQ(f.DifficultyBase, 0);
 }
 
+TEST_F(GameEnd, ACloseRequestEndsTheProgramOnlyAfterThePause) {
+    struct Case {
+        const char* what;
+        int mode, stage;
+        std::uint32_t pause;
+        void (*run)(TForm1&);  // what is under way when the close arrives
+        bool (*completed)(TForm1&);
+    };
+    const Case cases[] = {
+        {"the start pause", 0, 1, 512, [](TForm1& f) { f.StartGame(); },
+         [](TForm1& f) { return GameMode == 1 && f.Stage == 1 && Application->OnIdle != nullptr; }},
+        {"a stage-clear pause", 1, 1, 1000,
+         [](TForm1& f) {
+             bool done = true;
+             f.AppIdle(Application, done);
+         },
+         [](TForm1& f) { return f.Stage == 2 && f.Launched == 0 && Application->OnIdle != nullptr; }},
+        {"the end pause", 1, 2, 1000, [](TForm1& f) { f.EndGame(); }, [](TForm1& f) { return f.Image2->Visible(); }},
+        {"play", 1, 1, 0, nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        if (&c != cases) {  // a fresh program for each case
+            TearDown();
+            SetUp();
+        }
+        TForm1& f = F();
+        f.Timer1->SetEnabled(false);
+        GameMode = c.mode;
+        f.Stage = c.stage;
+        f.Lives = 2;
+        GridTop = -370;
+        clearGrid();  // a tick would clear the stage
+        f.NewBall();
+        Application->OnIdle = [&f](TObject* s, bool& d) { f.AppIdle(s, d); };
+        Application->ProcessMessages();  // nothing else waiting: the close comes alone
+        hb->now = LastTick + 12;         // a tick is due
+        hb->requestClose();
+        std::uint32_t t0 = hb->now;
+        if (c.run) {
+            c.run(f);
+            EXPECT_TRUE(Application->Terminated()) << c.what << ": the close was seen inside the pause";
+            EXPECT_GT(hb->now - t0, c.pause) << c.what << ": the pause ran to its end";
+            EXPECT_TRUE(c.completed(f)) << c.what << ": the operation that paused completed";
+        }
+        std::uint32_t lastTick = LastTick;
+        int stage = f.Stage;
+        hb->now = LastTick + 12;
+        Application->Step();  // the next pass of the loop
+        EXPECT_TRUE(Application->Terminated()) << c.what;
+        EXPECT_EQ(LastTick, lastTick) << c.what << ": no tick after the close";
+        EXPECT_EQ(f.Stage, stage) << c.what;
+        Application->Run();  // returns at once
+        EXPECT_EQ(LastTick, lastTick) << c.what;
+        EXPECT_FALSE(hb->windowOpen) << c.what;
+    }
+}
+
 }  // namespace

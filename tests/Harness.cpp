@@ -71,3 +71,29 @@ bool regionIs(int left, int top, int right, int bottom, TColor c) {
             if (Application->ScreenPixel(x, y) != c) return false;
     return true;
 }
+
+std::vector<std::uint8_t> bmpFile(int width, int height, int bitsPerPixel, int compression,
+                                  const std::vector<std::uint32_t>& palette, const std::vector<std::uint8_t>& pixels) {
+    auto le = [](std::vector<std::uint8_t>& out, std::uint32_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+    };
+    const std::uint32_t offset = 54 + 4 * static_cast<std::uint32_t>(palette.size());
+    std::vector<std::uint8_t> b{'B', 'M'};
+    le(b, offset + static_cast<std::uint32_t>(pixels.size()), 4);
+    le(b, 0, 4);
+    le(b, offset, 4);
+    le(b, 40, 4);
+    le(b, static_cast<std::uint32_t>(width), 4);
+    le(b, static_cast<std::uint32_t>(height), 4);
+    le(b, 1, 2);
+    le(b, static_cast<std::uint32_t>(bitsPerPixel), 2);
+    le(b, static_cast<std::uint32_t>(compression), 4);
+    le(b, static_cast<std::uint32_t>(pixels.size()), 4);
+    le(b, 2835, 4);
+    le(b, 2835, 4);
+    le(b, static_cast<std::uint32_t>(palette.size()), 4);
+    le(b, 0, 4);
+    for (std::uint32_t rgb : palette) le(b, rgb, 4);  // stored blue, green, red, 0
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}

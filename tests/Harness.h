@@ -39,5 +39,10 @@ protected:
     void clearGrid();
 };
 
+// A BMP file with a 40-byte header: the palette as 0xRRGGBB values, the
+// pixel bytes exactly as stored (rows bottom first, padded, or run lengths).
+std::vector<std::uint8_t> bmpFile(int width, int height, int bitsPerPixel, int compression,
+                                  const std::vector<std::uint32_t>& palette, const std::vector<std::uint8_t>& pixels);
+
 // True when every pixel of the client rectangle has colour c.
 bool regionIs(int left, int top, int right, int bottom, TColor c);

@@ -260,8 +260,11 @@ TEST(Bitmap, RefusesBadFilesAndKeepsItsImage) {
         {"no BM signature", 0, {'X', 'M'}, 0},
         {"cut inside the headers", 0, {}, 30},
         {"cut inside the pixels", 0, {}, 60},
-        {"8 bits per pixel", 28, {8, 0}, 0},
-        {"compressed", 30, {1, 0, 0, 0}, 0},
+        {"8 bits per pixel with no room for a palette", 28, {8, 0}, 0},
+        {"run lengths on a 24-bit file", 30, {1, 0, 0, 0}, 0},
+        {"JPEG inside", 30, {4, 0, 0, 0}, 0},
+        {"2 bits per pixel", 28, {2, 0}, 0},
+        {"unknown header size", 14, {20, 0, 0, 0}, 0},
         {"zero width", 18, {0, 0, 0, 0}, 0},
         {"enormous width", 18, {0xFF, 0xFF, 0xFF, 0x7F}, 0},
         {"pixels past the end", 10, {0xF0, 0xFF, 0, 0}, 0},
@@ -278,6 +281,62 @@ TEST(Bitmap, RefusesBadFilesAndKeepsItsImage) {
         EXPECT_THROW(b.LoadFromMemory(bytes.data(), bytes.size()), EInvalidGraphic) << c.what;
         EXPECT_EQ(b.Width(), 7) << c.what;
         EXPECT_EQ(changes, 0) << c.what;
+    }
+}
+
+TEST(Bitmap, RefusesBadPalettesAndRunLengths) {
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const std::vector<std::uint32_t> two{0x0A141E, 0xC86432};
+    std::vector<std::uint8_t> topDownRle = bmpFile(3, 2, 8, 1, two, {3, 1, 0, 0, 3, 0, 0, 1});
+    topDownRle[25] = 0xFF;  // height -2 (bytes 22..25 little-endian: 0xFFFFFFFE)
+    topDownRle[22] = 0xFE;
+    topDownRle[23] = topDownRle[24] = 0xFF;
+    const Case cases[] = {
+        {"a pixel past the end of the palette", bmpFile(3, 1, 8, 0, two, {0, 1, 2, 0})},
+        {"more colours than 1 bit can index", bmpFile(3, 1, 1, 0, {0, 1, 2}, {0, 0, 0, 0})},
+        {"run lengths running off the data", bmpFile(3, 2, 8, 1, two, {3, 1, 0, 0, 3})},
+        {"run lengths stored top row first", topDownRle},
+    };
+    for (const Case& c : cases) {
+        TBitmap b;
+        EXPECT_THROW(b.LoadFromMemory(c.bytes.data(), c.bytes.size()), EInvalidGraphic) << c.what;
+        EXPECT_TRUE(b.Empty()) << c.what;
+    }
+}
+
+TEST(Bitmap, ReadsEveryDepthIntoTheCanvasFormat) {
+    // The same 3 x 2 picture in each form: top row A B A, bottom row B B A.
+    const TColor A = RGBColor(10, 20, 30), B = RGBColor(200, 100, 50);
+    const std::vector<std::uint32_t> ab{0x0A141E, 0xC86432};
+    struct Case {
+        const char* what;
+        std::vector<std::uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"1 bit", bmpFile(3, 2, 1, 0, ab, {0xC0, 0, 0, 0, 0x40, 0, 0, 0})},
+        {"4 bits", bmpFile(3, 2, 4, 0, ab, {0x11, 0x00, 0, 0, 0x01, 0x00, 0, 0})},
+        {"8 bits", bmpFile(3, 2, 8, 0, ab, {1, 1, 0, 0, 0, 1, 0, 0})},
+        {"8-bit run lengths", bmpFile(3, 2, 8, 1, ab, {2, 1, 1, 0, 0, 0, 1, 0, 1, 1, 1, 0, 0, 0, 0, 1})},
+        {"4-bit run lengths", bmpFile(3, 2, 4, 2, ab, {2, 0x11, 1, 0x00, 0, 0, 3, 0x01, 0, 1})},
+        {"32 bits", bmpFile(3, 2, 32, 0, {}, {50, 100, 200, 0, 50, 100, 200, 0, 30, 20, 10, 0,  //
+                                              30, 20,  10,  0, 50, 100, 200, 0, 30, 20, 10, 0})},
+    };
+    for (const Case& c : cases) {
+        TBitmap b;
+        int changes = 0;
+        b.OnChange = [&](TObject*) { ++changes; };
+        ASSERT_NO_THROW(b.LoadFromMemory(c.bytes.data(), c.bytes.size())) << c.what;
+        EXPECT_EQ(changes, 1) << c.what;
+        ASSERT_EQ(b.Width(), 3) << c.what;
+        ASSERT_EQ(b.Height(), 2) << c.what;
+        const TColor want[2][3] = {{A, B, A}, {B, B, A}};
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(b.Canvas().Pixel(x, y), want[y][x]) << c.what << " at " << x << "," << y;
+        EXPECT_EQ(b.Monochrome(), std::string(c.what) == "1 bit") << c.what;
     }
 }
 

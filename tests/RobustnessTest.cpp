@@ -16,13 +16,18 @@ std::vector<std::uint8_t> readAsset(const std::string& name) {
     return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
-// Flips a few bytes (mostly in the headers, where parsers decide), or cuts the file short.
-std::vector<std::uint8_t> corrupt(const std::vector<std::uint8_t>& good, std::mt19937& rng) {
+// Flips a few bytes (mostly in the 700 bytes of headers from `from`, where
+// parsers decide), or cuts the file short.
+std::vector<std::uint8_t> corrupt(const std::vector<std::uint8_t>& good, std::size_t from, std::mt19937& rng) {
     std::vector<std::uint8_t> b = good;
     int edits = 1 + static_cast<int>(rng() % 4);
     for (int i = 0; i < edits; ++i) {
-        std::size_t span = rng() % 2 ? std::min<std::size_t>(b.size(), 700) : b.size();
-        b[rng() % span] = static_cast<std::uint8_t>(rng());
+        if (rng() % 2) {
+            std::size_t span = std::min<std::size_t>(b.size() - from, 700);
+            b[from + rng() % span] = static_cast<std::uint8_t>(rng());
+        } else {
+            b[rng() % b.size()] = static_cast<std::uint8_t>(rng());
+        }
     }
     if (rng() % 5 == 0) b.resize(rng() % b.size());
     return b;
@@ -72,8 +77,12 @@ TEST(Robustness, DamagedFilesAreRefusedCleanly) {
     for (const Case& c : cases) {
         std::vector<std::uint8_t> good = readAsset(c.file);
         ASSERT_FALSE(good.empty()) << c.file;
+        // A JPEG's decisions start at its tables, after the preview and profile it carries.
+        std::size_t from = 0;
+        if (std::string(c.file).find(".jpg") != std::string::npos)
+            while (from + 1 < good.size() && !(good[from] == 0xFF && good[from + 1] == 0xDB)) ++from;
         for (int i = 0; i < c.rounds; ++i) {
-            std::vector<std::uint8_t> bad = corrupt(good, rng);
+            std::vector<std::uint8_t> bad = corrupt(good, from, rng);
             ASSERT_NO_FATAL_FAILURE(c.parse(bad)) << c.file << " round " << i;
         }
     }

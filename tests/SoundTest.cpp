@@ -123,6 +123,16 @@ TEST(WaveData, AssignCopiesBytesAndRefusesAnythingElse) {
     EXPECT_NE(b.Memory(), a.Memory());
     EXPECT_EQ(std::memcmp(a.Memory(), b.Memory(), a.Size()), 0);
 
+    // A wave assigned to itself keeps its sound, in place: it may be playing.
+    const std::uint8_t* before = a.Memory();
+    int changes = 0;
+    a.OnChange = [&](TObject*) { ++changes; };
+    a.Assign(&a);
+    EXPECT_EQ(a.Memory(), before);
+    ASSERT_EQ(a.Size(), bytes.size());
+    EXPECT_EQ(std::memcmp(a.Memory(), bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(changes, 0) << "nothing was loaded";
+
     TBitmap notAWave;
     EXPECT_THROW(b.Assign(&notAWave), EConvertError);
     EXPECT_THROW(b.Assign(nullptr), EConvertError);

@@ -111,9 +111,16 @@ TEST_F(Strip, NewImageResetsToOneFrameAndNotifiesOnce) {
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(strip.NumImages(), 1);
     EXPECT_EQ(strip.Width(), 300);
+    // Its own bitmap written back is a change too: one frame of the full width again.
+    strip.SetNumImages(3);
+    strip.SetBitmap(strip.Bitmap());
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(strip.NumImages(), 1);
+    EXPECT_EQ(strip.Width(), 300);
+    EXPECT_EQ(strip.Bitmap()->Canvas().Pixel(299, 19), columnColour(299, 19)) << "the image is kept";
     TBitmap empty;
     strip.SetBitmap(&empty);
-    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(changes, 3);
     EXPECT_EQ(strip.NumImages(), 1);
     EXPECT_EQ(strip.Width(), 0);
 }
@@ -188,6 +195,33 @@ TEST_F(Strip, TransparentDrawKeepsTheCanvasWhereTheColourMatches) {
     strip.SetTransparent(false);
     strip.Draw(c, 2, 5, 0);
     EXPECT_EQ(c.Pixel(2, 5), clBlack);
+}
+
+TEST_F(Strip, AMonochromeStripLeavesOutWhiteWhateverItsCorner) {
+    // 4 x 2, one bit per pixel: top row white black white black, bottom row
+    // black black white white; its bottom-left pixel is black.
+    std::vector<std::uint8_t> mono = bmpFile(4, 2, 1, 0, {0x000000, 0xFFFFFF}, {0x30, 0, 0, 0, 0xA0, 0, 0, 0});
+    TBitmap src;
+    src.LoadFromMemory(mono.data(), mono.size());
+    ASSERT_EQ(src.Canvas().Pixel(0, 1), clBlack);
+    EXPECT_EQ(src.TransparentColor(), clWhite);
+    strip.SetBitmap(&src);
+    EXPECT_EQ(strip.Bitmap()->TransparentColor(), clWhite) << "the copy is monochrome too";
+    strip.SetTransparent(true);
+    TCanvas& c = form->Canvas();
+    c.Brush.SetColor(RGBColor(0, 0, 255));
+    c.FillRect(Rect(0, 0, 10, 10));
+    strip.Draw(c, 2, 2, 0);
+    const TColor blue = RGBColor(0, 0, 255);
+    const TColor want[2][4] = {{blue, clBlack, blue, clBlack}, {clBlack, clBlack, blue, blue}};
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 4; ++x) EXPECT_EQ(c.Pixel(2 + x, 2 + y), want[y][x]) << x << "," << y;
+
+    // An explicit colour still wins; a new blank image is no longer monochrome.
+    src.SetTransparentColor(clBlack);
+    EXPECT_EQ(src.TransparentColor(), clBlack);
+    strip.Bitmap()->SetSize(4, 2);
+    EXPECT_EQ(strip.Bitmap()->TransparentColor(), clBlack) << "bottom-left pixel";
 }
 
 }  // namespace

@@ -274,6 +274,32 @@ TEST_F(Tick, ClearComesWithTheNextRepaintThenTheNextStage) {
     EXPECT_EQ(f.Lives, 2);
 }
 
+TEST_F(Tick, AClearWithTheBallBelowTheFieldCostsNoBall) {
+    struct Case {
+        int stage, lives;
+    };
+    // With no spare ball left, a lost ball would have ended the game.
+    const Case cases[] = {{1, 2}, {1, 0}, {2, 1}, {2, 0}};
+    TForm1& f = F();
+    for (const Case& c : cases) {
+        clearGrid();  // the last brick went at the previous repaint
+        f.Stage = c.stage;
+        f.Lives = c.lives;
+        f.Launched = 1;
+        f.BallCatchable = false;
+        placeBall(200, 421, 3, 3);
+        std::size_t before = hb->sounds.size();
+        tick();
+        EXPECT_EQ(f.Stage, c.stage + 1) << "stage " << c.stage << " lives " << c.lives;
+        EXPECT_EQ(f.Lives, c.lives) << "stage " << c.stage << " lives " << c.lives;
+        EXPECT_EQ(soundsSince(before), std::vector<std::string>{"Wave_clear"}) << "stage " << c.stage;
+        EXPECT_EQ(GameMode, 1) << "stage " << c.stage << " lives " << c.lives;
+        EXPECT_TRUE(Application->OnIdle) << "stage " << c.stage << " lives " << c.lives;
+        EXPECT_EQ(f.Launched, 0) << "a new ball waits on the bar";
+        EXPECT_EQ(f.BallY, 350);
+    }
+}
+
 TEST_F(Tick, ThirdClearWinsAndEndsTheGame) {
     TForm1& f = F();
     clearGrid();

@@ -8,6 +8,7 @@ game's loader expects exactly that layout, so it is checked after writing.
 
 Run from the assets/ directory: /usr/bin/python3 src/pictures.py
 """
+import io
 import math
 import os
 import struct
@@ -16,7 +17,7 @@ import sys
 import tempfile
 
 import numpy as np
-from PIL import Image, ImageDraw, ImageFilter, ImageFont
+from PIL import Image, ImageCms, ImageDraw, ImageFilter, ImageFont
 
 W, H = 1000, 840                      # working size, twice the final one
 OUT_W, OUT_H = 500, 420
@@ -25,6 +26,7 @@ ASSETS = os.path.dirname(HERE)
 SCANS = os.path.join(HERE, "pictures_scans.txt")
 URW = "/usr/share/fonts/opentype/urw-base35/"
 QUALITY = 92
+PREVIEW = (160, 134)                  # the editor preview in APP13, the picture's shape
 
 YY, XX = np.mgrid[0:H, 0:W].astype(np.float32)
 
@@ -613,8 +615,42 @@ def halo(img, cx, cy, rx, ry, color, width=10, glow=1.0, dark=False):
 
 # ---------------------------------------------------------------- output
 
+def segment(marker, body):
+    return bytes((0xFF, marker)) + struct.pack(">H", len(body) + 2) + body
+
+
+def editor_segment(pic):
+    """APP13 as an image editor writes it: one resource block holding a small
+    JPEG preview of the picture itself."""
+    small = pic.resize(PREVIEW, Image.LANCZOS)
+    buf = io.BytesIO()
+    small.save(buf, "JPEG", quality=80)
+    thumb = buf.getvalue()
+    w, h = PREVIEW
+    row = (w * 24 + 31) // 32 * 4
+    data = struct.pack(">IIIIIIHH", 1, w, h, row, row * h, len(thumb), 24, 1) + thumb
+    block = b"8BIM" + struct.pack(">H", 0x040C) + b"\0\0" + struct.pack(">I", len(data)) + data
+    if len(data) % 2:
+        block += b"\0"
+    return segment(0xED, b"Photoshop 3.0\0" + block)
+
+
+def icc_segment():
+    """APP2: littlecms's sRGB profile, dated once and for all so reruns match."""
+    prof = bytearray(ImageCms.ImageCmsProfile(ImageCms.createProfile("sRGB")).tobytes())
+    prof[24:36] = struct.pack(">6H", 2025, 1, 1, 0, 0, 0)
+    return segment(0xE2, b"ICC_PROFILE\0" + bytes((1, 1)) + bytes(prof))
+
+
+def adobe_segment():
+    """APP14: version 100, no flags, colour transform 1 = YCbCr."""
+    return segment(0xEE, b"Adobe" + struct.pack(">HHHB", 100, 0, 0, 1))
+
+
 def save_jpeg(img, name, dpi):
-    """Reduce, write through cjpeg with the 14-scan script, stamp the JFIF header."""
+    """Reduce, write through cjpeg with the 14-scan script, stamp the JFIF
+    header and put the editor preview, colour profile and colour-transform
+    segments after it, before the tables."""
     arr = (np.clip(img, 0, 1) * 255 + 0.5).astype(np.uint8)
     pic = Image.fromarray(arr, "RGB").resize((OUT_W, OUT_H), Image.LANCZOS)
     path = os.path.join(ASSETS, name)
@@ -631,6 +667,8 @@ def save_jpeg(img, name, dpi):
     data[18:20] = b"\x00\x00"                          # no thumbnail
     end = data.rfind(b"\xff\xd9")
     del data[end + 2:]
+    app0_end = 4 + struct.unpack(">H", data[4:6])[0]
+    data[app0_end:app0_end] = editor_segment(pic) + icc_segment() + adobe_segment()
     with open(path, "wb") as f:
         f.write(data)
     check_jpeg(path, dpi)
@@ -642,6 +680,7 @@ def check_jpeg(path, dpi):
     d = open(path, "rb").read()
     assert d[:2] == b"\xff\xd8" and d[-2:] == b"\xff\xd9"
     pos, sos, sof, app0 = 2, 0, None, None
+    apps = []
     while pos < len(d):
         assert d[pos] == 0xFF, "marker expected at %d" % pos
         m = d[pos + 1]
@@ -650,6 +689,9 @@ def check_jpeg(path, dpi):
             break
         ln = struct.unpack(">H", d[pos + 2:pos + 4])[0]
         seg = d[pos + 4:pos + 2 + ln]
+        if 0xE0 <= m <= 0xEF:
+            assert not sof and not sos, "application segment after the frame"
+            apps.append(m)
         if m == 0xE0:
             app0 = seg
         elif m in (0xC0, 0xC1, 0xC2, 0xC3):
@@ -662,6 +704,7 @@ def check_jpeg(path, dpi):
             while not (d[pos] == 0xFF and d[pos + 1] not in (0x00,) and not 0xD0 <= d[pos + 1] <= 0xD7):
                 pos += 1
     assert sos == 14, "%d scans" % sos
+    assert apps == [0xE0, 0xED, 0xE2, 0xEE], "segments before the frame: %s" % apps
     p, hh, ww, nc = struct.unpack(">BHHB", sof[:6])
     assert (p, ww, hh, nc) == (8, OUT_W, OUT_H, 3)
     comps = [tuple(sof[6 + 3 * i:9 + 3 * i]) for i in range(3)]

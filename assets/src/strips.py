@@ -748,11 +748,12 @@ def ball_image():
 # ---------------------------------------------------------------- bar (wings)
 
 def wings_image():
-    """Two spread feathered wings joined by a red jewel: the player's bar.
+    """Two spread feathered wings, white and grey on black: the player's bar.
 
     Drawn at 4x (528 x 96). Each wing is three rows of rounded feathers
     hanging from a solid white arm; the arm runs the full width so the bar
-    reads as one solid shape.
+    reads as one solid shape. Where the wings meet, their innermost feathers
+    cross under a grey pearl. No colour anywhere: every pixel is a grey.
     """
     W, H = 528, 96
     rng = np.random.default_rng(400)
@@ -785,13 +786,22 @@ def wings_image():
         across = ((xx - ax) * px + (yy - ay) * py) / width
         return m, along, across
 
+    def paint_feather(m, along, across, grey, dark, tilt):
+        shade = grey * (1.08 - 0.35 * along) * (1 - 0.12 * across * tilt)
+        cv.paint(np.clip(m, 0, 1), np.clip(np.repeat(shade[..., None], 3, -1), 0, 1))
+        # a darker rim and a pale shaft make each feather separate
+        rim = np.clip(m - np.asarray(Image.fromarray((m * 255).astype(np.uint8)).filter(
+            ImageFilter.MinFilter(5)), float) / 255, 0, 1)
+        cv.paint(rim, (0, 0, 0), dark)
+        cv.paint(m * np.clip(1 - np.abs(across) * 3, 0, 1) * (along < 0.8), (255, 255, 255), 0.35)
+
     def arm_y(d):
         # the leading edge rises gently toward the wing tip
         return 14 - 8 * (d / 250) ** 1.5
 
     rows = [   # count, length near body, length at tip, width, grey, outline
-        (13, 86, 70, 13, 0.66, 0.30),
-        (12, 58, 48, 12, 0.82, 0.40),
+        (13, 86, 70, 13, 0.62, 0.34),
+        (12, 58, 48, 12, 0.80, 0.42),
         (11, 34, 28, 11, 0.95, 0.55),
     ]
     for side in (-1, 1):
@@ -807,36 +817,27 @@ def wings_image():
                 length = (l0 + (l1 - l0) * t) * (1 + rng.uniform(-0.06, 0.06))
                 length = min(length, (H - 4 - ay) / max(0.35, np.sin(ang_down)) * 0.95)
                 m, along, across = feather(ax, ay, ang, length, fw * (1 - 0.25 * t))
-                g = grey + rng.uniform(-0.03, 0.03)
-                shade = g * (1.08 - 0.35 * along) * (1 - 0.12 * across * side)
-                col = np.stack([shade, shade, shade * 1.03], -1)
-                cv.paint(np.clip(m * 1.0, 0, 1), np.clip(col, 0, 1))
-                # a darker rim and a pale shaft make each feather separate
-                rim = np.clip(m - np.asarray(Image.fromarray((m * 255).astype(np.uint8)).filter(
-                    ImageFilter.MinFilter(5)), float) / 255, 0, 1)
-                cv.paint(rim, (0, 0, 0), dark)
-                cv.paint(m * np.clip(1 - np.abs(across) * 3, 0, 1) * (along < 0.8), (255, 255, 255), 0.35)
+                paint_feather(m, along, across, grey + rng.uniform(-0.03, 0.03), dark, side)
         # the arm: solid white leading edge along the top
         top = [(cx + side * dd, arm_y(dd) - 4) for dd in np.linspace(0, 262, 20)]
         bot = [(cx + side * dd, arm_y(dd) + 10 + 6 * (1 - dd / 262)) for dd in np.linspace(262, 0, 20)]
         arm = m_poly(top + bot, 1.2)
-        cv.paint(arm, (238, 238, 244))
-        cv.paint(arm * np.clip((yy - 10) / 14, 0, 1), (150, 150, 160), 0.6)
+        cv.paint(arm, (240, 240, 240))
+        cv.paint(arm * np.clip((yy - 10) / 14, 0, 1), (150, 150, 150), 0.6)
+    # where the wings meet: the two innermost coverts cross under a grey pearl
+    for ang in (70, 110):
+        m, along, across = feather(cx, 14, np.radians(ang), 62, 12)
+        paint_feather(m, along, across, 0.9, 0.5, 1 if ang < 90 else -1)
+    pearl = mask(lambda d: d.ellipse((cx - 13, 1, cx + 13, 27), fill=255), 1.0, (W, H))
+    cv.paint(pearl, (30, 30, 30), 0.9)
+    lit = np.clip(1 - np.hypot((xx - cx + 4) / 12, (yy - 10) / 12), 0, 1)
+    inner = mask(lambda d: d.ellipse((cx - 10, 4, cx + 10, 24), fill=255), 1.0, (W, H))
+    cv.paint(inner, np.repeat((0.45 + 0.55 * lit)[..., None], 3, -1))
+    cv.paint(mask(lambda d: d.ellipse((cx - 6, 7, cx - 1, 12), fill=255), 1.2, (W, H)), (255, 255, 255), 0.9)
     tex = fbm(np.random.default_rng(401), size=(W, H))
     cv.shade(1.02 - 0.22 * (yy / H) + 0.08 * (tex - 0.5))
-    # the heart between the wings: a dark setting with a red jewel
-    # a drop of blood hangs from the jewel and closes the gap between the wings
-    cv.paint(m_poly([(cx, 50), (cx - 11, 76), (cx + 11, 76)], 1.2), (30, 28, 32))
-    cv.paint(mask(lambda d: d.ellipse((cx - 13, 64, cx + 13, 92), fill=255), 1.2, (W, H)), (30, 28, 32))
-    cv.paint(m_poly([(cx, 56), (cx - 8, 76), (cx + 8, 76)], 1.0), (150, 6, 10))
-    cv.paint(mask(lambda d: d.ellipse((cx - 9, 67, cx + 9, 88), fill=255), 1.0, (W, H)), (150, 6, 10))
-    cv.paint(mask(lambda d: d.ellipse((cx - 5, 70, cx - 1, 78), fill=255), 1.0, (W, H)), (255, 140, 130), 0.6)
-    cv.paint(mask(lambda d: d.ellipse((cx - 24, 6, cx + 24, 62), fill=255), 1.2, (W, H)), (34, 32, 36))
-    cv.paint(mask(lambda d: d.ellipse((cx - 17, 12, cx + 17, 56), fill=255), 1.2, (W, H)), (160, 8, 12))
-    cv.paint(mask(lambda d: d.ellipse((cx - 12, 30, cx + 14, 56), fill=255), 4, (W, H)), (60, 0, 0), 0.5)
-    cv.paint(mask(lambda d: d.ellipse((cx - 9, 17, cx + 1, 30), fill=255), 1.5, (W, H)), (255, 150, 140), 0.75)
-    im = cv.image().resize((132, 24), Image.LANCZOS)
-    return im.filter(ImageFilter.UnsharpMask(radius=1.0, percent=40, threshold=1))
+    im = cv.image().convert('L').resize((132, 24), Image.LANCZOS)
+    return im.filter(ImageFilter.UnsharpMask(radius=1.0, percent=40, threshold=1)).convert('RGB')
 
 
 # ---------------------------------------------------------------- menu buttons
