@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Exceptions.h"
 #include "Windows.h"
@@ -420,14 +421,33 @@ TColor TApplication::ScreenPixel(int x, int y) {
     return f->canvas_.Pixel(x, y);
 }
 
-void TApplication::SaveScreenBMP(const std::string& path) {
-    TForm* f = mainForm_;
-    if (!f) return;
+void TApplication::composeWhole() {
     // Compose everything, then put back what still waits to be presented.
+    TForm* f = mainForm_;
     TDirtyRegion pending = f->dirty_;
     f->dirty_.AddAll(f->clientWidth_, f->clientHeight_);
     composeAll();
     f->dirty_ = pending;
+}
+
+std::vector<std::uint32_t> TApplication::ComposedScreen() {
+    TForm* f = mainForm_;
+    if (!f || !f->surface_) return {};
+    composeWhole();
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(f->clientWidth_) * f->clientHeight_);
+    for (int y = 0; y < f->clientHeight_; ++y) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(frame_->pixels) + static_cast<std::size_t>(y) * frame_->pitch;
+        std::memcpy(&out[static_cast<std::size_t>(y) * f->clientWidth_], row,
+                    static_cast<std::size_t>(f->clientWidth_) * 4);
+    }
+    return out;
+}
+
+void TApplication::SaveScreenBMP(const std::string& path) {
+    TForm* f = mainForm_;
+    if (!f) return;
+    composeWhole();
     if (SDL_SaveBMP(frame_, path.c_str()) != 0)
         throw Exception(std::string("Cannot save ") + path + ": " + SDL_GetError());
 }

@@ -147,6 +147,8 @@ public:
     // The client area as the player sees it: window drawing with visible pictures over it.
     TColor ScreenPixel(int x, int y);
     void SaveScreenBMP(const std::string& path);
+    // The whole client area as the player sees it, XRGB rows of ClientWidth pixels.
+    std::vector<std::uint32_t> ComposedScreen();
     bool PaintPending() const { return paintPending_; }
     std::size_t QueuedMessages() const { return queue_.size(); }
 
@@ -167,6 +169,7 @@ private:
     void paint();
     void present();
     void composeAll();
+    void composeWhole();
     std::uint32_t msUntilNextTimer(std::uint32_t now) const;
     void removeTimer(TTimer* t);
     void postPaint() { paintPending_ = true; }

@@ -191,4 +191,64 @@ TEST_F(EndToEnd, PlayingWithTheArrowKeys) {
     EXPECT_GT(std::count(heard.begin(), heard.end(), "Wave_hit"), 10) << "bricks burst";
 }
 
+// What reaches the screen: after every present the window shows exactly the
+// composed client area, and the run of distinct screens is the one this
+// script has always produced (its hash was taken before presenting by
+// rectangles, waiting for the tick and the cheaper repaint came in).
+TEST_F(EndToEnd, EveryPresentedFrameIsTheComposedScreenAndUnchanged) {
+    std::uint64_t hash = 14695981039346656037ull;
+    std::uint64_t lastFrame = 0;
+    int frames = 0, distinct = 0, mismatches = 0;
+    auto look = [&](const char* when) {
+        if (hb->presents == frames) return;
+        frames = hb->presents;
+        std::vector<std::uint32_t> composed = Application->ComposedScreen();
+        ASSERT_EQ(hb->screen.size(), composed.size());
+        for (std::size_t i = 0; i < composed.size(); ++i) {
+            if ((hb->screen[i] & 0xFFFFFF) == (composed[i] & 0xFFFFFF)) continue;
+            if (++mismatches <= 3)
+                ADD_FAILURE() << when << ", present " << frames << ": pixel (" << i % 500 << ", " << i / 500
+                              << ") shows " << std::hex << hb->screen[i] << " instead of " << composed[i];
+            break;
+        }
+        std::uint64_t h = 14695981039346656037ull;
+        for (std::uint32_t p : hb->screen) h = (h ^ (p & 0xFFFFFF)) * 1099511628211ull;
+        if (h == lastFrame) return;
+        lastFrame = h;
+        ++distinct;
+        hash = (hash ^ h) * 1099511628211ull;
+    };
+    auto stepFor = [&](std::uint32_t ms, const char* when) {
+        std::uint32_t end = hb->now + ms;
+        while (static_cast<std::int32_t>(hb->now - end) < 0) {
+            steer();
+            Application->Step();
+            look(when);
+        }
+    };
+
+    stepFor(300, "menu");
+    hb->click(250, 120);
+    moveMouse(200);
+    stepFor(40000, "play");
+    hb->expose();
+    stepFor(5000, "play after an expose");
+    tryToMiss = true;
+    while (GameMode != 2 || Application->PaintPending()) {
+        steer();
+        Application->Step();
+        look("losing");
+        ASSERT_LT(frames, 200000);
+    }
+    stepFor(500, "result picture");
+    hb->click(250, 210);
+    stepFor(1000, "back at the menu");
+
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(distinct, 1000);
+    std::printf("%d presents, %d distinct screens, hash %016llx\n", frames, distinct,
+                static_cast<unsigned long long>(hash));
+    EXPECT_EQ(hash, 0xf3b61e207d72c572ull) << "the screens differ from those this script always gave";
+}
+
 }  // namespace

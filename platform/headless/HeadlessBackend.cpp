@@ -26,9 +26,26 @@ void HeadlessBackend::requestClose() { events_.push_back(InputEvent{InputEvent::
 void HeadlessBackend::openWindow(const WindowSettings& settings) {
     windowOpen = true;
     window = settings;
+    screen.assign(static_cast<std::size_t>(settings.clientWidth) * settings.clientHeight, 0);
     if (settings.icon.argb)
         icon.assign(settings.icon.argb,
                     settings.icon.argb + static_cast<std::size_t>(settings.icon.width) * settings.icon.height);
+}
+
+void HeadlessBackend::present(const std::uint32_t* pixels, int pitchBytes, const TRect* rects, int count) {
+    ++presents;
+    const int w = window.clientWidth, h = window.clientHeight;
+    for (int i = 0; i < count; ++i) {
+        const TRect& r = rects[i];
+        for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, h); ++y) {
+            const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
+                                                                     static_cast<std::size_t>(y) * pitchBytes);
+            for (int x = std::max(r.Left, 0); x < std::min(r.Right, w); ++x) {
+                screen[static_cast<std::size_t>(y) * w + x] = row[x];
+                ++presentedPixels;
+            }
+        }
+    }
 }
 
 bool HeadlessBackend::pollEvent(InputEvent& ev) {

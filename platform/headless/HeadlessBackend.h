@@ -57,6 +57,10 @@ public:
     WindowSettings window;
     std::vector<std::uint32_t> icon;
     int presents = 0;
+    // What the window shows: every presented rectangle copied in, XRGB rows.
+    std::vector<std::uint32_t> screen;
+    // Pixels sent to the screen, over all presents.
+    long long presentedPixels = 0;
     int waits = 0;
     std::vector<SoundEvent> sounds;
     std::vector<ErrorBox> errors;
@@ -68,7 +72,7 @@ public:
     void waitEvent(std::uint32_t timeoutMs) override;
     std::uint32_t tickCount() override { return now; }
     bool keyHeld(int vk) override { return keys_.count(vk) != 0; }
-    void present(const std::uint32_t*, int, const TRect*, int) override { ++presents; }
+    void present(const std::uint32_t* pixels, int pitchBytes, const TRect* rects, int count) override;
     void showError(const std::string& caption, const std::string& text) override {
         errors.push_back(ErrorBox{caption, text});
     }
