@@ -374,6 +374,7 @@ void TApplication::Step() {
         return;
     }
     bool done = true;
+    idleAgainAt_.reset();
     if (OnIdle) {
         // A copy: the handler may empty the slot while it runs.
         TIdleEvent idle = OnIdle;
@@ -386,25 +387,31 @@ void TApplication::Step() {
         }
     }
     present();
+    std::optional<std::uint32_t> until;
+    // A handler that asks to be called again and says nothing more gets the
+    // processor back within a millisecond, without spinning in between.
+    if (!done) until = idleAgainAt_ ? *idleAgainAt_ : platform::backend().tickCount() + 1;
+    idleAgainAt_.reset();
+    rest(until);
+}
+
+// Sleeps until the given tick count, the next timer or the next event.
+void TApplication::rest(std::optional<std::uint32_t> until) {
     if (terminated_ || !queue_.empty() || paintPending_) return;
     platform::Backend& b = platform::backend();
-    std::uint32_t timeout = msUntilNextTimer(b.tickCount());
-    // A handler that asks to be called again gets the processor back within a
-    // millisecond, without spinning in between.
-    if (!done) timeout = std::min<std::uint32_t>(timeout, 1);
-    b.waitEvent(timeout);
+    std::uint32_t now = b.tickCount();
+    std::uint32_t timer = msUntilNextTimer(now);
+    if (timer != UINT32_MAX && (!until || static_cast<std::int32_t>(now + timer - *until) < 0)) until = now + timer;
+    b.waitUntil(until);
 }
 
 void TApplication::ProcessMessages() {
     pump();
-    bool any = false;
-    while (dispatchOne()) {
-        any = true;
-        pump();
-    }
+    while (dispatchOne()) pump();
     present();
-    if (!any) platform::backend().waitEvent(1);
 }
+
+void TApplication::WaitMessage(std::uint32_t tick) { rest(tick); }
 
 TColor TApplication::ScreenPixel(int x, int y) {
     TForm* f = mainForm_;

@@ -52,6 +52,43 @@ TEST_F(LoopTest, IdleStepSleepsWhileDoneStaysTrueAndSpinsGentlyOtherwise) {
     EXPECT_EQ(moves.size(), 1u);
 }
 
+TEST_F(LoopTest, IdleHandlerThatSaysWhenSleepsUntilThenOrUntilSomethingComesFirst) {
+    TTimer timer(nullptr);
+    timer.SetInterval(128);
+    timer.OnTimer = [](TObject*) {};
+    std::uint32_t t0 = hb->now;
+    std::uint32_t due = t0 + 12;
+    int calls = 0;
+    Application->OnIdle = [&](TObject*, bool& done) {
+        ++calls;
+        done = false;
+        Application->IdleAgainAt(due);
+    };
+    Application->Step();
+    EXPECT_EQ(hb->now - t0, 12u) << "sleeps right until the handler has work";
+    Application->Step();
+    EXPECT_EQ(hb->now - t0, 12u) << "work due now: no sleep";
+
+    hb->mouseMove(5, 5);
+    due = t0 + 100;
+    Application->Step();
+    EXPECT_EQ(hb->now - t0, 12u) << "a waiting event ends the sleep at once";
+    Application->Step();  // the move
+    EXPECT_EQ(moves.size(), 1u);
+
+    due = t0 + 1000;
+    Application->Step();
+    EXPECT_EQ(hb->now - t0, 128u) << "a timer due earlier ends the sleep";
+    Application->Step();  // the timer's event
+    EXPECT_EQ(calls, 4);
+
+    // The word holds for one call only.
+    Application->OnIdle = [&](TObject*, bool& done) { done = false; };
+    std::uint32_t t1 = hb->now;
+    Application->Step();
+    EXPECT_EQ(hb->now - t1, 1u);
+}
+
 TEST_F(LoopTest, ProcessMessagesDispatchesEverythingAndNeverTheIdleStep) {
     int idleCalls = 0;
     Application->OnIdle = [&](TObject*, bool& done) {
@@ -77,9 +114,10 @@ TEST_F(LoopTest, TimerFiresOnePeriodAfterSwitchingOnAndNeverPilesUp) {
     timer.SetEnabled(false);
     timer.SetEnabled(true);
     hb->advance(127);
-    Application->ProcessMessages();  // finds nothing due, then rests 1 ms
+    Application->ProcessMessages();
     EXPECT_TRUE(fired.empty()) << "not before one period";
-    EXPECT_EQ(hb->now - t0, 128u);
+    Application->WaitMessage(hb->now + 1000);
+    EXPECT_EQ(hb->now - t0, 128u) << "a wait ends when the timer is due";
     Application->ProcessMessages();
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_EQ(fired[0] - t0, 128u);

@@ -55,18 +55,22 @@ bool HeadlessBackend::pollEvent(InputEvent& ev) {
     return true;
 }
 
-void HeadlessBackend::waitEvent(std::uint32_t timeoutMs) {
+void HeadlessBackend::waitUntil(std::optional<std::uint32_t> tick) {
     ++waits;
     if (!events_.empty()) return;
-    std::uint32_t step = timeoutMs;
+    std::uint32_t step = 1000;
+    if (tick) {
+        auto ahead = static_cast<std::int32_t>(*tick - now);
+        step = ahead > 0 ? static_cast<std::uint32_t>(ahead) : 0;
+    }
     // An endless sleep stops at the test's horizon; past the horizon time still
     // creeps on, so a busy wait always ends.
     auto left = static_cast<std::int32_t>(horizon - now);
     if (horizonSet && left > 0) {
+        if (!tick) step = static_cast<std::uint32_t>(left);
         step = std::min<std::uint32_t>(step, static_cast<std::uint32_t>(left));
-    } else {
-        step = std::min<std::uint32_t>(step, 1000);
-        if (horizonSet) step = std::min<std::uint32_t>(step, 1);
+    } else if (horizonSet) {
+        step = std::min<std::uint32_t>(step, 1);
     }
     now += step;
 }

@@ -26,7 +26,7 @@ public:
 
     // ---- the clock ----
     // The clock stands still until a test moves it or the code waits: every
-    // wait moves it on by its timeout, so pauses end without a real clock.
+    // wait moves it on to its deadline, so pauses end without a real clock.
     std::uint32_t now = 0;
     void advance(std::uint32_t ms) { now += ms; }
     // A wait that would cross the test's horizon stops there; once past it,
@@ -69,7 +69,7 @@ public:
     void openWindow(const WindowSettings& settings) override;
     void closeWindow() override { windowOpen = false; }
     bool pollEvent(InputEvent& ev) override;
-    void waitEvent(std::uint32_t timeoutMs) override;
+    void waitUntil(std::optional<std::uint32_t> tick) override;
     std::uint32_t tickCount() override { return now; }
     bool keyHeld(int vk) override { return keys_.count(vk) != 0; }
     void present(const std::uint32_t* pixels, int pitchBytes, const TRect* rects, int count) override;
