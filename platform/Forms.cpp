@@ -352,19 +352,26 @@ void TApplication::composeAll() {
 void TApplication::present() {
     TForm* f = mainForm_;
     if (!f || !f->surface_ || f->dirty_.Empty()) return;
-    try {
-        composeAll();
-    } catch (const std::exception& e) {
-        f->dirty_.Clear();
-        ShowException(e.what());
-        return;
+    // With no picture showing, the window's own surface is what the player sees.
+    SDL_Surface* shown = f->surface_;
+    for (TImage* img : f->images_) {
+        if (!img->Visible() || !img->Picture()) continue;
+        try {
+            composeAll();
+        } catch (const std::exception& e) {
+            f->dirty_.Clear();
+            ShowException(e.what());
+            return;
+        }
+        shown = frame_;
+        break;
     }
     TRect rects[TDirtyRegion::MaxRects];
     int n = f->dirty_.Count();
     for (int i = 0; i < n; ++i) rects[i] = f->dirty_.At(i);
     f->dirty_.Clear();
     if (f->shown_)
-        platform::backend().present(static_cast<const std::uint32_t*>(frame_->pixels), frame_->pitch, rects, n);
+        platform::backend().present(static_cast<const std::uint32_t*>(shown->pixels), shown->pitch, rects, n);
 }
 
 void TApplication::Step() {

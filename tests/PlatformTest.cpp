@@ -402,3 +402,71 @@ TEST_F(FormCreation, WindowIsBlackUntilTheFirstTimerEvent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(DirtyRegion, OverlappingOrEdgeSharingPiecesBecomeOneBox) {
+    struct Case {
+        const char* what;
+        std::vector<TRect> added;
+        std::vector<TRect> expected;
+    };
+    const Case cases[] = {
+        {"the ball's erase and redraw", {{100, 200, 112, 212}, {103, 197, 113, 207}}, {{100, 197, 113, 212}}},
+        {"far apart", {{0, 0, 10, 10}, {50, 50, 60, 60}}, {{0, 0, 10, 10}, {50, 50, 60, 60}}},
+        {"side by side", {{0, 0, 50, 50}, {50, 0, 100, 50}}, {{0, 0, 100, 50}}},
+        {"corners touching only", {{0, 0, 10, 10}, {10, 10, 20, 20}}, {{0, 0, 10, 10}, {10, 10, 20, 20}}},
+        {"a bridge joins two", {{0, 0, 10, 10}, {30, 0, 40, 10}, {5, 5, 35, 8}}, {{0, 0, 40, 10}}},
+        {"inside another", {{0, 0, 100, 100}, {10, 10, 20, 20}}, {{0, 0, 100, 100}}},
+        {"empty ignored", {{5, 5, 5, 9}, {0, 0, 3, 3}}, {{0, 0, 3, 3}}},
+    };
+    for (const Case& c : cases) {
+        TDirtyRegion region;
+        for (const TRect& r : c.added) region.Add(r);
+        ASSERT_EQ(region.Count(), static_cast<int>(c.expected.size())) << c.what;
+        for (const TRect& e : c.expected) {
+            bool found = false;
+            for (int i = 0; i < region.Count(); ++i) {
+                const TRect& r = region.At(i);
+                found |= r.Left == e.Left && r.Top == e.Top && r.Right == e.Right && r.Bottom == e.Bottom;
+            }
+            EXPECT_TRUE(found) << c.what << ": (" << e.Left << ", " << e.Top << ", " << e.Right << ", " << e.Bottom
+                               << ") missing";
+        }
+    }
+    // More pieces than it tracks: one box around them all.
+    TDirtyRegion many;
+    for (int i = 0; i <= TDirtyRegion::MaxRects; ++i) many.Add(TRect{i * 20, 0, i * 20 + 5, 5});
+    ASSERT_EQ(many.Count(), 1);
+    EXPECT_EQ(many.At(0).Right, TDirtyRegion::MaxRects * 20 + 5);
+}
+
+class Present : public GameFixture {};
+
+TEST_F(Present, ATickInFlightSendsOnlyTheBallAndTheBar) {
+    TForm1& f = F();
+    f.Timer1->SetEnabled(false);
+    f.DifficultyBase = 0;
+    f.Stage = 1;
+    f.Lives = 2;
+    GameMode = 1;
+    GridTop = -370;
+    f.LoadStage();
+    f.NewBall();
+    f.Launched = 1;
+    placeBall(250, 300, 3, -3);
+    f.BarX = 0;
+    f.MouseX = 100;  // the bar follows, 12 pixels right
+    Application->ProcessMessages();
+    int presents = hb->presents;
+    long long pixels = hb->presentedPixels;
+    tick();
+    Application->ProcessMessages();
+    EXPECT_EQ(hb->presents - presents, 1);
+    // The ball's 12 x 12 erase with its 10 x 10 picture 3 pixels up and right
+    // (13 x 15), and the bar's old and new place 12 pixels apart.
+    EXPECT_EQ(hb->presentedPixels - pixels, 13 * 15 + (BarWidth + 12) * BarHeight);
+    EXPECT_EQ(hb->screen, Application->ComposedScreen());
+}
+
+}  // namespace
