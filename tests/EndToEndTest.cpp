@@ -1,6 +1,8 @@
 // Whole games, played through the mouse and the arrow keys only, by an
 // autopilot that watches the ball and steers the bar as a player would.
 #include <cstdio>
+#include <functional>
+#include <string_view>
 
 #include "Harness.h"
 #include "platform/Windows.h"
@@ -193,26 +195,26 @@ TEST_F(EndToEnd, PlayingWithTheArrowKeys) {
 
 // What reaches the screen: after every present the window shows exactly the
 // composed client area, and the run of distinct screens is the one this
-// script has always produced (its hash was taken before presenting by
-// rectangles, waiting for the tick and the cheaper repaint came in).
+// script has always produced (its hash, with libstdc++'s byte hash, was taken
+// before merged rectangles, waiting for the tick and the cheaper repaint came in).
 TEST_F(EndToEnd, EveryPresentedFrameIsTheComposedScreenAndUnchanged) {
     std::uint64_t hash = 14695981039346656037ull;
-    std::uint64_t lastFrame = 0;
+    std::size_t lastFrame = 0;
     int frames = 0, distinct = 0, mismatches = 0;
     auto look = [&](const char* when) {
         if (hb->presents == frames) return;
         frames = hb->presents;
         std::vector<std::uint32_t> composed = Application->ComposedScreen();
         ASSERT_EQ(hb->screen.size(), composed.size());
-        for (std::size_t i = 0; i < composed.size(); ++i) {
-            if ((hb->screen[i] & 0xFFFFFF) == (composed[i] & 0xFFFFFF)) continue;
+        if (hb->screen != composed) {
+            std::size_t i = 0;
+            while (hb->screen[i] == composed[i]) ++i;
             if (++mismatches <= 3)
                 ADD_FAILURE() << when << ", present " << frames << ": pixel (" << i % 500 << ", " << i / 500
                               << ") shows " << std::hex << hb->screen[i] << " instead of " << composed[i];
-            break;
         }
-        std::uint64_t h = 14695981039346656037ull;
-        for (std::uint32_t p : hb->screen) h = (h ^ (p & 0xFFFFFF)) * 1099511628211ull;
+        std::size_t h = std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(hb->screen.data()), hb->screen.size() * 4));
         if (h == lastFrame) return;
         lastFrame = h;
         ++distinct;
@@ -248,7 +250,7 @@ TEST_F(EndToEnd, EveryPresentedFrameIsTheComposedScreenAndUnchanged) {
     EXPECT_GT(distinct, 1000);
     std::printf("%d presents, %d distinct screens, hash %016llx\n", frames, distinct,
                 static_cast<unsigned long long>(hash));
-    EXPECT_EQ(hash, 0xf3b61e207d72c572ull) << "the screens differ from those this script always gave";
+    EXPECT_EQ(hash, 0x291282f2783d6379ull) << "the screens differ from those this script always gave";
 }
 
 }  // namespace
