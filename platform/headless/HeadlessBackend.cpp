@@ -1,6 +1,7 @@
 #include "HeadlessBackend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "../Forms.h"
 
@@ -36,14 +37,13 @@ void HeadlessBackend::present(const std::uint32_t* pixels, int pitchBytes, const
     ++presents;
     const int w = window.clientWidth, h = window.clientHeight;
     for (int i = 0; i < count; ++i) {
-        const TRect& r = rects[i];
-        for (int y = std::max(r.Top, 0); y < std::min(r.Bottom, h); ++y) {
-            const auto* row = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
-                                                                     static_cast<std::size_t>(y) * pitchBytes);
-            for (int x = std::max(r.Left, 0); x < std::min(r.Right, w); ++x) {
-                screen[static_cast<std::size_t>(y) * w + x] = row[x];
-                ++presentedPixels;
-            }
+        const int left = std::max(rects[i].Left, 0), right = std::min(rects[i].Right, w);
+        if (left >= right) continue;
+        for (int y = std::max(rects[i].Top, 0); y < std::min(rects[i].Bottom, h); ++y) {
+            const auto* row = reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitchBytes;
+            std::memcpy(&screen[static_cast<std::size_t>(y) * w + left], row + static_cast<std::size_t>(left) * 4,
+                        static_cast<std::size_t>(right - left) * 4);
+            presentedPixels += right - left;
         }
     }
 }
