@@ -3,7 +3,7 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build play test test-sanitize package clean
+.PHONY: all deps build play test test-sanitize package bench clean
 
 all: build
 
@@ -31,6 +31,14 @@ PKG_BUILD ?= build-package
 package:
 	@bash scripts/install-deps --package
 	bash scripts/package $(PKG_BUILD)
+
+# Processor time, pacing, wake-ups and memory of the real game in a private
+# Xvfb, beside their goals (a benchmark: minutes of real time, never in CI).
+bench:
+	@bash scripts/install-deps --bench
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(BUILD) -j $(JOBS)
+	bash scripts/bench $(BUILD)
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD)

@@ -7,9 +7,12 @@ void TForm1::Delay(std::int32_t Wait) {
     // when the tick counter passes 2^31 or wraps during it.
     const std::uint32_t start = GetTickCount();
     const std::uint32_t length = Wait > 0 ? static_cast<std::uint32_t>(Wait) : 0;
-    do {
+    for (;;) {
         Application->ProcessMessages();
-    } while (GetTickCount() - start <= length);
+        if (GetTickCount() - start > length) return;
+        // Nothing to do until a message comes or the pause is over.
+        Application->WaitMessage(start + length + 1);
+    }
 }
 
 void TForm1::EndGame() {

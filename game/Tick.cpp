@@ -17,9 +17,14 @@ enum Corner { TopLeft, TopRight, BottomRight, BottomLeft };
 void TForm1::AppIdle(TObject*, bool& Done) {
     Done = false;
     std::uint32_t now = GetTickCount();
-    if (now - LastTick < 12) return;
+    if (now - LastTick < 12) {
+        // Nothing to do before the gate opens: the loop may sleep until then.
+        Application->IdleAgainAt(LastTick + 12);
+        return;
+    }
     // A late tick is not made up.
     LastTick = now;
+    Application->IdleAgainAt(now + 12);
     RepaintCounter += 1;
     if (RepaintCounter > 16) {
         RepaintCounter = 0;

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "Types.h"
@@ -44,8 +45,9 @@ public:
     virtual void pumpEvents() {}
     // Next raw input event, if one is waiting.
     virtual bool pollEvent(InputEvent& ev) = 0;
-    // Blocks until an event may be waiting or timeoutMs has passed.
-    virtual void waitEvent(std::uint32_t timeoutMs) = 0;
+    // Blocks until an event may be waiting or tickCount() reaches `tick`
+    // (at once if it already has); with no tick, until an event.
+    virtual void waitUntil(std::optional<std::uint32_t> tick) = 0;
     // Milliseconds, unsigned 32-bit, wrapping.
     virtual std::uint32_t tickCount() = 0;
     // Virtual-key codes of the framework (VK_LEFT, VK_RIGHT, ...).

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstring>
 
 #include "Exceptions.h"
 #include "Windows.h"
@@ -351,19 +352,26 @@ void TApplication::composeAll() {
 void TApplication::present() {
     TForm* f = mainForm_;
     if (!f || !f->surface_ || f->dirty_.Empty()) return;
-    try {
-        composeAll();
-    } catch (const std::exception& e) {
-        f->dirty_.Clear();
-        ShowException(e.what());
-        return;
+    // With no picture showing, the window's own surface is what the player sees.
+    SDL_Surface* shown = f->surface_;
+    for (TImage* img : f->images_) {
+        if (!img->Visible() || !img->Picture()) continue;
+        try {
+            composeAll();
+        } catch (const std::exception& e) {
+            f->dirty_.Clear();
+            ShowException(e.what());
+            return;
+        }
+        shown = frame_;
+        break;
     }
     TRect rects[TDirtyRegion::MaxRects];
     int n = f->dirty_.Count();
     for (int i = 0; i < n; ++i) rects[i] = f->dirty_.At(i);
     f->dirty_.Clear();
     if (f->shown_)
-        platform::backend().present(static_cast<const std::uint32_t*>(frame_->pixels), frame_->pitch, rects, n);
+        platform::backend().present(static_cast<const std::uint32_t*>(shown->pixels), shown->pitch, rects, n);
 }
 
 void TApplication::Step() {
@@ -375,6 +383,7 @@ void TApplication::Step() {
         return;
     }
     bool done = true;
+    idleAgainAt_.reset();
     if (OnIdle) {
         // A copy: the handler may empty the slot while it runs.
         TIdleEvent idle = OnIdle;
@@ -387,25 +396,32 @@ void TApplication::Step() {
         }
     }
     present();
-    if (terminated_ || !queue_.empty() || paintPending_) return;
+    std::optional<std::uint32_t> until;
+    // A handler that asks to be called again and says nothing more gets the
+    // processor back within a millisecond, without spinning in between.
+    if (!done) until = idleAgainAt_ ? *idleAgainAt_ : platform::backend().tickCount() + 1;
+    idleAgainAt_.reset();
+    if (!terminated_) rest(until);
+}
+
+// Sleeps until the given tick count, the next timer or the next event. A pause
+// after a close still sleeps: it lasts its length, and spinning would not end it sooner.
+void TApplication::rest(std::optional<std::uint32_t> until) {
+    if (!queue_.empty() || paintPending_) return;
     platform::Backend& b = platform::backend();
-    std::uint32_t timeout = msUntilNextTimer(b.tickCount());
-    // A handler that asks to be called again gets the processor back within a
-    // millisecond, without spinning in between.
-    if (!done) timeout = std::min<std::uint32_t>(timeout, 1);
-    b.waitEvent(timeout);
+    std::uint32_t now = b.tickCount();
+    std::uint32_t timer = msUntilNextTimer(now);
+    if (timer != UINT32_MAX && (!until || static_cast<std::int32_t>(now + timer - *until) < 0)) until = now + timer;
+    b.waitUntil(until);
 }
 
 void TApplication::ProcessMessages() {
     pump();
-    bool any = false;
-    while (dispatchOne()) {
-        any = true;
-        pump();
-    }
+    while (dispatchOne()) pump();
     present();
-    if (!any) platform::backend().waitEvent(1);
 }
+
+void TApplication::WaitMessage(std::uint32_t tick) { rest(tick); }
 
 TColor TApplication::ScreenPixel(int x, int y) {
     TForm* f = mainForm_;
@@ -422,14 +438,33 @@ TColor TApplication::ScreenPixel(int x, int y) {
     return f->canvas_.Pixel(x, y);
 }
 
-void TApplication::SaveScreenBMP(const std::string& path) {
-    TForm* f = mainForm_;
-    if (!f) return;
+void TApplication::composeWhole() {
     // Compose everything, then put back what still waits to be presented.
+    TForm* f = mainForm_;
     TDirtyRegion pending = f->dirty_;
     f->dirty_.AddAll(f->clientWidth_, f->clientHeight_);
     composeAll();
     f->dirty_ = pending;
+}
+
+std::vector<std::uint32_t> TApplication::ComposedScreen() {
+    TForm* f = mainForm_;
+    if (!f || !f->surface_) return {};
+    composeWhole();
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(f->clientWidth_) * f->clientHeight_);
+    for (int y = 0; y < f->clientHeight_; ++y) {
+        const auto* row =
+            static_cast<const std::uint8_t*>(frame_->pixels) + static_cast<std::size_t>(y) * frame_->pitch;
+        std::memcpy(&out[static_cast<std::size_t>(y) * f->clientWidth_], row,
+                    static_cast<std::size_t>(f->clientWidth_) * 4);
+    }
+    return out;
+}
+
+void TApplication::SaveScreenBMP(const std::string& path) {
+    TForm* f = mainForm_;
+    if (!f) return;
+    composeWhole();
     if (SDL_SaveBMP(frame_, path.c_str()) != 0)
         throw Exception(std::string("Cannot save ") + path + ": " + SDL_GetError());
 }

@@ -4,6 +4,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,10 +131,15 @@ public:
 
     // Shows the main window and runs the event loop until terminated.
     void Run();
-    // Dispatches every waiting message, never the idle step. When nothing was
-    // waiting it rests up to 1 ms for the next message, so a caller that polls
-    // it in a loop does not keep a core busy for nothing.
+    // Dispatches every waiting message, never the idle step.
     void ProcessMessages();
+    // Sleeps until a message may be waiting or the tick counter reaches
+    // `tick`, whichever comes first; dispatches nothing.
+    void WaitMessage(std::uint32_t tick);
+    // An idle handler that leaves Done false may say when it next has work:
+    // the loop then sleeps until that tick count or the next message, instead
+    // of calling it back within 1 ms. Holds for the one call that says it.
+    void IdleAgainAt(std::uint32_t tick) { idleAgainAt_ = tick; }
     // Marks the application as terminated; the loop stops at its next pass.
     void Terminate() { terminated_ = true; }
     bool Terminated() const { return terminated_; }
@@ -147,6 +153,8 @@ public:
     // The client area as the player sees it: window drawing with visible pictures over it.
     TColor ScreenPixel(int x, int y);
     void SaveScreenBMP(const std::string& path);
+    // The whole client area as the player sees it, XRGB rows of ClientWidth pixels.
+    std::vector<std::uint32_t> ComposedScreen();
     bool PaintPending() const { return paintPending_; }
     std::size_t QueuedMessages() const { return queue_.size(); }
 
@@ -167,7 +175,9 @@ private:
     void paint();
     void present();
     void composeAll();
+    void composeWhole();
     std::uint32_t msUntilNextTimer(std::uint32_t now) const;
+    void rest(std::optional<std::uint32_t> until);
     void removeTimer(TTimer* t);
     void postPaint() { paintPending_ = true; }
 
@@ -177,6 +187,7 @@ private:
     std::vector<TTimer*> timers_;
     bool paintPending_ = false;
     bool terminated_ = false;
+    std::optional<std::uint32_t> idleAgainAt_;
     TImage* pressedImage_ = nullptr;
     bool formCapture_ = false;
     SDL_Surface* frame_ = nullptr;

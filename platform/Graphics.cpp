@@ -45,16 +45,27 @@ void wr32(std::uint8_t* p, std::uint32_t v) {
 
 void TDirtyRegion::Add(const TRect& r) {
     if (r.Left >= r.Right || r.Top >= r.Bottom) return;
-    for (int i = 0; i < count_; ++i) {
-        TRect& o = rects_[i];
-        if (r.Left >= o.Left && r.Top >= o.Top && r.Right <= o.Right && r.Bottom <= o.Bottom) return;
+    // Pieces that overlap or share an edge become their bounding box, so the
+    // ball's erase and redraw go to the screen as one rectangle.
+    TRect u = r;
+    for (int i = 0; i < count_;) {
+        const TRect& o = rects_[i];
+        bool overlapX = u.Left < o.Right && o.Left < u.Right, touchX = u.Left <= o.Right && o.Left <= u.Right;
+        bool overlapY = u.Top < o.Bottom && o.Top < u.Bottom, touchY = u.Top <= o.Bottom && o.Top <= u.Bottom;
+        if (!((overlapX && touchY) || (touchX && overlapY))) {
+            ++i;
+            continue;
+        }
+        u = TRect{std::min(u.Left, o.Left), std::min(u.Top, o.Top), std::max(u.Right, o.Right),
+                  std::max(u.Bottom, o.Bottom)};
+        rects_[i] = rects_[--count_];
+        i = 0;  // the grown box may now meet a piece it missed
     }
     if (count_ < MaxRects) {
-        rects_[count_++] = r;
+        rects_[count_++] = u;
         return;
     }
     // Too many pieces: one bounding box is cheaper than tracking them all.
-    TRect u = r;
     for (int i = 0; i < count_; ++i) {
         u.Left = std::min(u.Left, rects_[i].Left);
         u.Top = std::min(u.Top, rects_[i].Top);
@@ -77,7 +88,17 @@ void TCanvas::FillRect(const TRect& r) {
     long long l = r.Left, t = r.Top, rr = r.Right, b = r.Bottom;
     if (!clipTo(l, t, rr, b, surface_->w, surface_->h)) return;
     SDL_Rect d{static_cast<int>(l), static_cast<int>(t), static_cast<int>(rr - l), static_cast<int>(b - t)};
-    SDL_FillRect(surface_, &d, mapColor(surface_, Brush.Color()));
+    std::uint32_t pixel = mapColor(surface_, Brush.Color());
+    if (surface_->format->BytesPerPixel == 4 && pixel == 0) {
+        // Black, the colour the field is erased with: whole rows at memset
+        // speed, several times faster than SDL's general fill.
+        for (int y = d.y; y < d.y + d.h; ++y)
+            std::memset(static_cast<std::uint8_t*>(surface_->pixels) + static_cast<std::size_t>(y) * surface_->pitch +
+                            static_cast<std::size_t>(d.x) * 4,
+                        0, static_cast<std::size_t>(d.w) * 4);
+    } else {
+        SDL_FillRect(surface_, &d, pixel);
+    }
     markDirty(TRect{d.x, d.y, d.x + d.w, d.y + d.h});
 }
 
@@ -108,6 +129,14 @@ bool clipCopy(long long dx, long long dy, long long sx, long long sy, long long 
     return true;
 }
 
+bool blendsNothing(SDL_Surface* s) {
+    SDL_BlendMode mode;
+    Uint8 alpha = 0, r = 0, g = 0, b = 0;
+    return SDL_GetSurfaceBlendMode(s, &mode) == 0 && mode == SDL_BLENDMODE_NONE &&
+           SDL_GetSurfaceAlphaMod(s, &alpha) == 0 && alpha == 255 && SDL_GetSurfaceColorMod(s, &r, &g, &b) == 0 &&
+           (r & g & b) == 255;
+}
+
 long long spanOf(int a, int b) { return static_cast<long long>(b) - a; }
 }  // namespace
 
@@ -115,7 +144,20 @@ void TCanvas::CopyAt(long long x, long long y, TCanvas& source, long long sx, lo
     if (!surface_ || !source.surface_) return;
     SDL_Rect s, d;
     if (!clipCopy(x, y, sx, sy, w, h, source.surface_->w, source.surface_->h, surface_->w, surface_->h, s, d)) return;
-    SDL_BlitSurface(source.surface_, &s, surface_, &d);
+    SDL_Surface* src = source.surface_;
+    if (src != surface_ && src->format->format == surface_->format->format && src->format->BytesPerPixel == 4 &&
+        !SDL_HasColorKey(src) && blendsNothing(src)) {
+        // Every surface shares one format and copies opaque: plain row copies,
+        // which SDL's general blitter does several times slower.
+        for (int row = 0; row < d.h; ++row)
+            std::memcpy(static_cast<std::uint8_t*>(surface_->pixels) +
+                            static_cast<std::size_t>(d.y + row) * surface_->pitch + static_cast<std::size_t>(d.x) * 4,
+                        static_cast<const std::uint8_t*>(src->pixels) +
+                            static_cast<std::size_t>(s.y + row) * src->pitch + static_cast<std::size_t>(s.x) * 4,
+                        static_cast<std::size_t>(d.w) * 4);
+    } else {
+        SDL_BlitSurface(src, &s, surface_, &d);
+    }
     markDirty(TRect{d.x, d.y, d.x + d.w, d.y + d.h});
 }
 

@@ -1,6 +1,8 @@
 // Whole games, played through the mouse and the arrow keys only, by an
 // autopilot that watches the ball and steers the bar as a player would.
 #include <cstdio>
+#include <functional>
+#include <string_view>
 
 #include "Harness.h"
 #include "platform/Windows.h"
@@ -189,6 +191,68 @@ TEST_F(EndToEnd, PlayingWithTheArrowKeys) {
     EXPECT_GT(moves, 50);
     EXPECT_GT(std::count(heard.begin(), heard.end(), "Wave_bar"), 10) << "the bar returned the ball";
     EXPECT_GT(std::count(heard.begin(), heard.end(), "Wave_hit"), 10) << "bricks burst";
+}
+
+// What reaches the screen: after every present the window shows exactly the
+// composed client area, and the run of distinct screens is the one this
+// script has always produced (its hash, with libstdc++'s byte hash, was taken
+// before merged rectangles, waiting for the tick and the cheaper repaint came in).
+TEST_F(EndToEnd, EveryPresentedFrameIsTheComposedScreenAndUnchanged) {
+    std::uint64_t hash = 14695981039346656037ull;
+    std::size_t lastFrame = 0;
+    int frames = 0, distinct = 0, mismatches = 0;
+    auto look = [&](const char* when) {
+        if (hb->presents == frames) return;
+        frames = hb->presents;
+        std::vector<std::uint32_t> composed = Application->ComposedScreen();
+        ASSERT_EQ(hb->screen.size(), composed.size());
+        if (hb->screen != composed) {
+            std::size_t i = 0;
+            while (hb->screen[i] == composed[i]) ++i;
+            if (++mismatches <= 3)
+                ADD_FAILURE() << when << ", present " << frames << ": pixel (" << i % 500 << ", " << i / 500
+                              << ") shows " << std::hex << hb->screen[i] << " instead of " << composed[i];
+        }
+        std::size_t h = std::hash<std::string_view>{}(
+            std::string_view(reinterpret_cast<const char*>(hb->screen.data()), hb->screen.size() * 4));
+        if (h == lastFrame) return;
+        lastFrame = h;
+        ++distinct;
+        hash = (hash ^ h) * 1099511628211ull;
+    };
+    auto stepFor = [&](std::uint32_t ms, const char* when) {
+        std::uint32_t end = hb->now + ms;
+        while (static_cast<std::int32_t>(hb->now - end) < 0) {
+            steer();
+            Application->Step();
+            look(when);
+        }
+    };
+
+    stepFor(300, "menu");
+    hb->click(250, 120);
+    moveMouse(200);
+    stepFor(40000, "play");
+    hb->expose();
+    stepFor(5000, "play after an expose");
+    tryToMiss = true;
+    while (GameMode != 2 || Application->PaintPending()) {
+        steer();
+        Application->Step();
+        look("losing");
+        ASSERT_LT(frames, 200000);
+    }
+    stepFor(500, "result picture");
+    hb->click(250, 210);
+    stepFor(1000, "back at the menu");
+
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GT(distinct, 1000);
+    std::printf("%d presents, %d distinct screens, hash %016llx\n", frames, distinct,
+                static_cast<unsigned long long>(hash));
+    // Recorded with the grey-winged bar; the same script gave 291282f2783d6379
+    // with the earlier bar, before and after the loop learned to sleep.
+    EXPECT_EQ(hash, 0xf7d2be42e2a20855ull) << "the screens differ from those this script always gave";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@ namespace {
 class GameEnd : public GameFixture {};
 
 TEST_F(GameEnd, DelayLastsItsLengthPumpingMessagesButNeverTheIdleStep) {
+    F().Timer1->SetEnabled(false);  // as in every pause of the game
     for (std::uint32_t start : {100000u, 0x7FFFFF00u, 0xFFFFFE00u}) {  // also across 2^31 and the wrap
         hb->now = start;
         int idle = 0, moves = 0;
@@ -15,8 +16,10 @@ TEST_F(GameEnd, DelayLastsItsLengthPumpingMessagesButNeverTheIdleStep) {
         };
         F().OnMouseMove = [&](TObject*, TShiftState, int, int) { ++moves; };
         hb->mouseMove(1, 1);
+        int waits = hb->waits;
         F().Delay(1000);
         EXPECT_EQ(hb->now - start, 1001u) << "ends at the first reading past the deadline, start " << start;
+        EXPECT_EQ(hb->waits - waits, 1) << "sleeps once, to the deadline, start " << start;
         EXPECT_EQ(moves, 1);
         EXPECT_EQ(idle, 0);
         Application->OnIdle = nullptr;

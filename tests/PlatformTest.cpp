@@ -52,6 +52,43 @@ TEST_F(LoopTest, IdleStepSleepsWhileDoneStaysTrueAndSpinsGentlyOtherwise) {
     EXPECT_EQ(moves.size(), 1u);
 }
 
+TEST_F(LoopTest, IdleHandlerThatSaysWhenSleepsUntilThenOrUntilSomethingComesFirst) {
+    TTimer timer(nullptr);
+    timer.SetInterval(128);
+    timer.OnTimer = [](TObject*) {};
+    std::uint32_t t0 = hb->now;
+    std::uint32_t due = t0 + 12;
+    int calls = 0;
+    Application->OnIdle = [&](TObject*, bool& done) {
+        ++calls;
+        done = false;
+        Application->IdleAgainAt(due);
+    };
+    Application->Step();
+    EXPECT_EQ(hb->now - t0, 12u) << "sleeps right until the handler has work";
+    Application->Step();
+    EXPECT_EQ(hb->now - t0, 12u) << "work due now: no sleep";
+
+    hb->mouseMove(5, 5);
+    due = t0 + 100;
+    Application->Step();
+    EXPECT_EQ(hb->now - t0, 12u) << "a waiting event ends the sleep at once";
+    Application->Step();  // the move
+    EXPECT_EQ(moves.size(), 1u);
+
+    due = t0 + 1000;
+    Application->Step();
+    EXPECT_EQ(hb->now - t0, 128u) << "a timer due earlier ends the sleep";
+    Application->Step();  // the timer's event
+    EXPECT_EQ(calls, 4);
+
+    // The word holds for one call only.
+    Application->OnIdle = [&](TObject*, bool& done) { done = false; };
+    std::uint32_t t1 = hb->now;
+    Application->Step();
+    EXPECT_EQ(hb->now - t1, 1u);
+}
+
 TEST_F(LoopTest, ProcessMessagesDispatchesEverythingAndNeverTheIdleStep) {
     int idleCalls = 0;
     Application->OnIdle = [&](TObject*, bool& done) {
@@ -77,9 +114,10 @@ TEST_F(LoopTest, TimerFiresOnePeriodAfterSwitchingOnAndNeverPilesUp) {
     timer.SetEnabled(false);
     timer.SetEnabled(true);
     hb->advance(127);
-    Application->ProcessMessages();  // finds nothing due, then rests 1 ms
+    Application->ProcessMessages();
     EXPECT_TRUE(fired.empty()) << "not before one period";
-    EXPECT_EQ(hb->now - t0, 128u);
+    Application->WaitMessage(hb->now + 1000);
+    EXPECT_EQ(hb->now - t0, 128u) << "a wait ends when the timer is due";
     Application->ProcessMessages();
     ASSERT_EQ(fired.size(), 1u);
     EXPECT_EQ(fired[0] - t0, 128u);
@@ -420,6 +458,74 @@ TEST_F(FormCreation, WindowIsBlackUntilTheFirstTimerEvent) {
     EXPECT_TRUE(regionIs(0, 0, 500, 420, clBlack));
     runFor(2);
     EXPECT_FALSE(regionIs(175, 100, 325, 140, clBlack)) << "the buttons appear with the first timer event";
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DirtyRegion, OverlappingOrEdgeSharingPiecesBecomeOneBox) {
+    struct Case {
+        const char* what;
+        std::vector<TRect> added;
+        std::vector<TRect> expected;
+    };
+    const Case cases[] = {
+        {"the ball's erase and redraw", {{100, 200, 112, 212}, {103, 197, 113, 207}}, {{100, 197, 113, 212}}},
+        {"far apart", {{0, 0, 10, 10}, {50, 50, 60, 60}}, {{0, 0, 10, 10}, {50, 50, 60, 60}}},
+        {"side by side", {{0, 0, 50, 50}, {50, 0, 100, 50}}, {{0, 0, 100, 50}}},
+        {"corners touching only", {{0, 0, 10, 10}, {10, 10, 20, 20}}, {{0, 0, 10, 10}, {10, 10, 20, 20}}},
+        {"a bridge joins two", {{0, 0, 10, 10}, {30, 0, 40, 10}, {5, 5, 35, 8}}, {{0, 0, 40, 10}}},
+        {"inside another", {{0, 0, 100, 100}, {10, 10, 20, 20}}, {{0, 0, 100, 100}}},
+        {"empty ignored", {{5, 5, 5, 9}, {0, 0, 3, 3}}, {{0, 0, 3, 3}}},
+    };
+    for (const Case& c : cases) {
+        TDirtyRegion region;
+        for (const TRect& r : c.added) region.Add(r);
+        ASSERT_EQ(region.Count(), static_cast<int>(c.expected.size())) << c.what;
+        for (const TRect& e : c.expected) {
+            bool found = false;
+            for (int i = 0; i < region.Count(); ++i) {
+                const TRect& r = region.At(i);
+                found |= r.Left == e.Left && r.Top == e.Top && r.Right == e.Right && r.Bottom == e.Bottom;
+            }
+            EXPECT_TRUE(found) << c.what << ": (" << e.Left << ", " << e.Top << ", " << e.Right << ", " << e.Bottom
+                               << ") missing";
+        }
+    }
+    // More pieces than it tracks: one box around them all.
+    TDirtyRegion many;
+    for (int i = 0; i <= TDirtyRegion::MaxRects; ++i) many.Add(TRect{i * 20, 0, i * 20 + 5, 5});
+    ASSERT_EQ(many.Count(), 1);
+    EXPECT_EQ(many.At(0).Right, TDirtyRegion::MaxRects * 20 + 5);
+}
+
+class Present : public GameFixture {};
+
+TEST_F(Present, ATickInFlightSendsOnlyTheBallAndTheBar) {
+    TForm1& f = F();
+    f.Timer1->SetEnabled(false);
+    f.DifficultyBase = 0;
+    f.Stage = 1;
+    f.Lives = 2;
+    GameMode = 1;
+    GridTop = -370;
+    f.LoadStage();
+    f.NewBall();
+    f.Launched = 1;
+    placeBall(250, 300, 3, -3);
+    f.BarX = 0;
+    f.MouseX = 100;  // the bar follows, 12 pixels right
+    Application->ProcessMessages();
+    int presents = hb->presents;
+    long long pixels = hb->presentedPixels;
+    tick();
+    Application->ProcessMessages();
+    EXPECT_EQ(hb->presents - presents, 1);
+    // The ball's 12 x 12 erase with its 10 x 10 picture 3 pixels up and right
+    // (13 x 15), and the bar's old and new place 12 pixels apart.
+    EXPECT_EQ(hb->presentedPixels - pixels, 13 * 15 + (BarWidth + 12) * BarHeight);
+    EXPECT_EQ(hb->screen, Application->ComposedScreen());
 }
 
 }  // namespace

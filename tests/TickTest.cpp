@@ -51,6 +51,23 @@ TEST_F(Tick, GateOf12MsOnTheWrappingCounter) {
     }
 }
 
+TEST_F(Tick, LoopSleepsUntilTheGateOpensSoTicksComeExactly12MsApart) {
+    for (std::uint32_t start : {100000u, 0xFFFFFF00u}) {  // also across the wrap
+        hb->now = start;
+        LastTick = start - 5;
+        std::vector<std::uint32_t> gaps;
+        int waits = hb->waits;
+        std::uint32_t last = LastTick;
+        while (gaps.size() < 40) {
+            Application->Step();
+            if (LastTick != last) gaps.push_back(LastTick - last), last = LastTick;
+        }
+        EXPECT_EQ(gaps.front(), 12u) << "start " << start;
+        EXPECT_EQ(std::count(gaps.begin(), gaps.end(), 12u), 40) << "start " << start;
+        EXPECT_EQ(hb->waits - waits, 41) << "one sleep before each of the 41 ticks, start " << start;
+    }
+}
+
 TEST_F(Tick, RepaintEvery17thTickAndDescentOnlyInFlight) {
     TForm1& f = F();
     f.CellAt(1, 1) = 0;  // a brick far above, so the stage stays open

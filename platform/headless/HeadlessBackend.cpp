@@ -1,6 +1,7 @@
 #include "HeadlessBackend.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "../Forms.h"
 
@@ -26,9 +27,25 @@ void HeadlessBackend::requestClose() { events_.push_back(InputEvent{InputEvent::
 void HeadlessBackend::openWindow(const WindowSettings& settings) {
     windowOpen = true;
     window = settings;
+    screen.assign(static_cast<std::size_t>(settings.clientWidth) * settings.clientHeight, 0);
     if (settings.icon.argb)
         icon.assign(settings.icon.argb,
                     settings.icon.argb + static_cast<std::size_t>(settings.icon.width) * settings.icon.height);
+}
+
+void HeadlessBackend::present(const std::uint32_t* pixels, int pitchBytes, const TRect* rects, int count) {
+    ++presents;
+    const int w = window.clientWidth, h = window.clientHeight;
+    for (int i = 0; i < count; ++i) {
+        const int left = std::max(rects[i].Left, 0), right = std::min(rects[i].Right, w);
+        if (left >= right) continue;
+        for (int y = std::max(rects[i].Top, 0); y < std::min(rects[i].Bottom, h); ++y) {
+            const auto* row = reinterpret_cast<const std::uint8_t*>(pixels) + static_cast<std::size_t>(y) * pitchBytes;
+            std::memcpy(&screen[static_cast<std::size_t>(y) * w + left], row + static_cast<std::size_t>(left) * 4,
+                        static_cast<std::size_t>(right - left) * 4);
+            presentedPixels += right - left;
+        }
+    }
 }
 
 bool HeadlessBackend::pollEvent(InputEvent& ev) {
@@ -38,18 +55,22 @@ bool HeadlessBackend::pollEvent(InputEvent& ev) {
     return true;
 }
 
-void HeadlessBackend::waitEvent(std::uint32_t timeoutMs) {
+void HeadlessBackend::waitUntil(std::optional<std::uint32_t> tick) {
     ++waits;
     if (!events_.empty()) return;
-    std::uint32_t step = timeoutMs;
+    std::uint32_t step = 1000;
+    if (tick) {
+        auto ahead = static_cast<std::int32_t>(*tick - now);
+        step = ahead > 0 ? static_cast<std::uint32_t>(ahead) : 0;
+    }
     // An endless sleep stops at the test's horizon; past the horizon time still
     // creeps on, so a busy wait always ends.
     auto left = static_cast<std::int32_t>(horizon - now);
     if (horizonSet && left > 0) {
+        if (!tick) step = static_cast<std::uint32_t>(left);
         step = std::min<std::uint32_t>(step, static_cast<std::uint32_t>(left));
-    } else {
-        step = std::min<std::uint32_t>(step, 1000);
-        if (horizonSet) step = std::min<std::uint32_t>(step, 1);
+    } else if (horizonSet) {
+        step = std::min<std::uint32_t>(step, 1);
     }
     now += step;
 }

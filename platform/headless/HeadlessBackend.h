@@ -26,7 +26,7 @@ public:
 
     // ---- the clock ----
     // The clock stands still until a test moves it or the code waits: every
-    // wait moves it on by its timeout, so pauses end without a real clock.
+    // wait moves it on to its deadline, so pauses end without a real clock.
     std::uint32_t now = 0;
     void advance(std::uint32_t ms) { now += ms; }
     // A wait that would cross the test's horizon stops there; once past it,
@@ -57,6 +57,10 @@ public:
     WindowSettings window;
     std::vector<std::uint32_t> icon;
     int presents = 0;
+    // What the window shows: every presented rectangle copied in, XRGB rows.
+    std::vector<std::uint32_t> screen;
+    // Pixels sent to the screen, over all presents.
+    long long presentedPixels = 0;
     int waits = 0;
     std::vector<SoundEvent> sounds;
     std::vector<ErrorBox> errors;
@@ -65,10 +69,10 @@ public:
     void openWindow(const WindowSettings& settings) override;
     void closeWindow() override { windowOpen = false; }
     bool pollEvent(InputEvent& ev) override;
-    void waitEvent(std::uint32_t timeoutMs) override;
+    void waitUntil(std::optional<std::uint32_t> tick) override;
     std::uint32_t tickCount() override { return now; }
     bool keyHeld(int vk) override { return keys_.count(vk) != 0; }
-    void present(const std::uint32_t*, int, const TRect*, int) override { ++presents; }
+    void present(const std::uint32_t* pixels, int pitchBytes, const TRect* rects, int count) override;
     void showError(const std::string& caption, const std::string& text) override {
         errors.push_back(ErrorBox{caption, text});
     }

@@ -3,6 +3,7 @@
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <poll.h>
+#include <time.h>
 
 #include <chrono>
 #include <cstdio>
@@ -15,8 +16,10 @@
 #include "WavOut.h"
 
 namespace platform {
-// The file descriptor of the window's display connection, or -1 (DisplayFd.cpp).
-int displayConnectionFd(SDL_Window* window);
+// The window's display connection and its file descriptor, or null and -1 (DisplayFd.cpp).
+void* displayConnection(SDL_Window* window, int& fd);
+// Whether events wait in the connection's own queue, already read off the socket.
+bool displayHasQueuedEvents(void* display);
 }  // namespace platform
 
 namespace platform {
@@ -48,6 +51,9 @@ public:
             SDL_Quit();
             throw Exception("No display to open the window on: start it from a graphical session");
         }
+        // The dummy and offscreen drivers have no input of their own: only our
+        // own pushed events and signals, which end any sleep, can arrive.
+        externalInput_ = !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
         // No sound device is no reason not to play.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = std::make_unique<WavOut>();
     }
@@ -75,7 +81,9 @@ public:
             }
         }
         SDL_ShowWindow(window_);
-        displayFd_ = displayConnectionFd(window_);
+        display_ = displayConnection(window_, displayFd_);
+        // Showing the window read its first events off the connection.
+        displaySpoke_ = true;
         screen_.attach(window_, settings.left, settings.top);
     }
 
@@ -85,20 +93,17 @@ public:
         screen_.detach();
         if (window_) SDL_DestroyWindow(window_);
         window_ = nullptr;
+        display_ = nullptr;
         displayFd_ = -1;
     }
 
-    // Gathering the window system's events costs a dozen system calls, and a
-    // running game passes here about a thousand times a second: gather only
-    // when the display connection has spoken, after drawing (which reads
-    // replies and may queue events), and every few milliseconds regardless.
+    // Gathering the window system's events costs a dozen system calls: do it
+    // only when the display connection has spoken, or when Xlib already holds
+    // events it read while waiting for a reply (after a present).
     void pumpEvents() override {
-        std::uint32_t now = tickCount();
-        if (displayFd_ < 0 || displaySpoke_ || presented_ || now - lastPump_ >= 8) {
+        if (displayFd_ < 0 || displaySpoke_ || displayHasQueuedEvents(display_)) {
             SDL_PumpEvents();
-            lastPump_ = now;
             displaySpoke_ = false;
-            presented_ = false;
         }
     }
 
@@ -156,23 +161,46 @@ public:
         return false;
     }
 
-    void waitEvent(std::uint32_t timeoutMs) override {
-        if (timeoutMs == 0) return;
-        int timeout = timeoutMs >= 0x7FFFFFFF ? -1 : static_cast<int>(timeoutMs);
-        if (displayFd_ < 0) {
-            SDL_WaitEventTimeout(nullptr, timeout);
+    void waitUntil(std::optional<std::uint32_t> tick) override {
+        // The instant the millisecond counter turns to `tick`: waking then, not
+        // at the next whole millisecond after it, keeps ticks 12 ms apart.
+        std::optional<Clock::time_point> deadline;
+        if (tick) {
+            auto nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch());
+            auto ahead = static_cast<std::int32_t>(*tick - static_cast<std::uint32_t>(nowMs.count()));
+            if (ahead <= 0) return;
+            deadline = Clock::time_point(nowMs + std::chrono::milliseconds(ahead));
+        }
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        if (displayFd_ >= 0) {
+            if (displayHasQueuedEvents(display_)) return;
+            // Sleep on the display connection itself; a signal ends the wait too.
+            pollfd p{displayFd_, POLLIN, 0};
+            timespec ts{};
+            if (deadline && !timeLeft(*deadline, ts)) return;
+            if (ppoll(&p, 1, deadline ? &ts : nullptr, nullptr) != 0) displaySpoke_ = true;
             return;
         }
-        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT) || presented_) return;
-        // Sleep on the display connection itself; a signal ends the wait too.
-        pollfd p{displayFd_, POLLIN, 0};
-        if (poll(&p, 1, timeout) != 0) displaySpoke_ = true;
+        if (externalInput_) {
+            // No connection to sleep on (Wayland): SDL waits in whole milliseconds.
+            int ms = -1;
+            if (deadline) {
+                ms = static_cast<int>(
+                    std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count());
+                if (ms <= 0) ms = 0;
+            }
+            if (ms != 0 && SDL_WaitEventTimeout(nullptr, ms)) return;
+            if (!deadline) return;
+        }
+        // The rest, or all of it with nothing to listen to; a signal cuts it short.
+        timespec ts{};
+        if (!deadline) ts.tv_nsec = 100 * 1000 * 1000;
+        if (deadline && !timeLeft(*deadline, ts)) return;
+        nanosleep(&ts, nullptr);
     }
 
     std::uint32_t tickCount() override {
-        auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count();
+        auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now().time_since_epoch()).count();
         return static_cast<std::uint32_t>(ms);
     }
 
@@ -199,7 +227,6 @@ public:
         SDL_Rect sdlRects[TDirtyRegionMax];
         int n = screen_.present(frameWrap_, target, rects, count, sdlRects, TDirtyRegionMax);
         SDL_UpdateWindowSurfaceRects(window_, sdlRects, n);
-        presented_ = true;
     }
 
     void showError(const std::string& caption, const std::string& text) override {
@@ -223,10 +250,18 @@ public:
 private:
     static constexpr int TDirtyRegionMax = 64;
     SDL_Window* window_ = nullptr;
+    using Clock = std::chrono::steady_clock;
+    static bool timeLeft(Clock::time_point deadline, timespec& ts) {
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
+        if (ns <= 0) return false;
+        ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+        ts.tv_nsec = static_cast<long>(ns % 1000000000);
+        return true;
+    }
+    void* display_ = nullptr;
     int displayFd_ = -1;
     bool displaySpoke_ = false;
-    bool presented_ = false;
-    std::uint32_t lastPump_ = 0;
+    bool externalInput_ = true;
     SDL_Surface* frameWrap_ = nullptr;
     std::unique_ptr<WavOut> audio_;
     SdlScreen screen_;

@@ -1,0 +1,132 @@
+/* Drives the game's window through one X connection with XTest, so the X
+ * server's share measured while the game plays is not swollen by a new
+ * client per mouse move.
+ *   morvane_xdrive wait                 waits until the "Morvane" window shows
+ *   morvane_xdrive click X Y            a left click at window coordinates
+ *   morvane_xdrive play SECONDS         sweeps the pointer over the field every
+ *                                       40 ms and clicks once a second (relaunch)
+ *   morvane_xdrive latency N            N pointer jumps; for each, the time until
+ *                                       the bar's row on screen changes; prints
+ *                                       the median in milliseconds */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <time.h>
+#include <unistd.h>
+
+static Display* dpy;
+
+static double now_ms(void) {
+    struct timespec t;
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+static void sleep_ms(double ms) {
+    struct timespec t = {(time_t)(ms / 1000), (long)((ms - (time_t)(ms / 1000) * 1000) * 1e6)};
+    nanosleep(&t, NULL);
+}
+
+static Window find(Window w) {
+    char* name = NULL;
+    if (XFetchName(dpy, w, &name) && name) {
+        int hit = strcmp(name, "Morvane") == 0;
+        XFree(name);
+        if (hit) return w;
+    }
+    Window root, parent, *kids = NULL;
+    unsigned n = 0;
+    Window found = 0;
+    if (XQueryTree(dpy, w, &root, &parent, &kids, &n)) {
+        for (unsigned i = 0; i < n && !found; ++i) found = find(kids[i]);
+        if (kids) XFree(kids);
+    }
+    return found;
+}
+
+static Window window(void) {
+    for (int i = 0; i < 200; ++i) {
+        Window w = find(DefaultRootWindow(dpy));
+        XWindowAttributes a;
+        if (w && XGetWindowAttributes(dpy, w, &a) && a.map_state == IsViewable) return w;
+        sleep_ms(50);
+    }
+    fprintf(stderr, "morvane_xdrive: no Morvane window\n");
+    exit(1);
+}
+
+static void move(Window w, int x, int y) {
+    int rx, ry;
+    Window child;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
+    XTestFakeMotionEvent(dpy, -1, rx, ry, CurrentTime);
+    XFlush(dpy);
+}
+
+static void click(Window w, int x, int y) {
+    move(w, x, y);
+    XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
+    XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
+    XFlush(dpy);
+}
+
+static int cmp(const void* a, const void* b) {
+    double d = *(const double*)a - *(const double*)b;
+    return d < 0 ? -1 : d > 0;
+}
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    dpy = XOpenDisplay(NULL);
+    if (!dpy) {
+        fprintf(stderr, "morvane_xdrive: cannot open the display\n");
+        return 1;
+    }
+    Window w = window();
+    if (strcmp(argv[1], "click") == 0 && argc == 4) {
+        click(w, atoi(argv[2]), atoi(argv[3]));
+    } else if (strcmp(argv[1], "play") == 0 && argc == 3) {
+        double end = now_ms() + atof(argv[2]) * 1000, next_click = 0;
+        int x = 40, dx = 7;
+        while (now_ms() < end) {
+            if (now_ms() >= next_click) {
+                click(w, x, 300);
+                next_click = now_ms() + 1000;
+            } else {
+                move(w, x, 300);
+            }
+            x += dx;
+            if (x < 40 || x > 460) dx = -dx;
+            sleep_ms(40);
+        }
+    } else if (strcmp(argv[1], "latency") == 0 && argc == 3) {
+        int n = atoi(argv[2]), got = 0;
+        double* ms = calloc((size_t)n, sizeof *ms);
+        for (int i = 0; i < n; ++i) {
+            XImage* before = XGetImage(dpy, w, 0, 372, 500, 1, AllPlanes, ZPixmap);
+            double t0 = now_ms();
+            move(w, i % 2 ? 60 : 440, 300);
+            while (now_ms() - t0 < 200) {
+                XImage* row = XGetImage(dpy, w, 0, 372, 500, 1, AllPlanes, ZPixmap);
+                int changed = memcmp(row->data, before->data, (size_t)row->bytes_per_line) != 0;
+                XDestroyImage(row);
+                if (changed) {
+                    ms[got++] = now_ms() - t0;
+                    break;
+                }
+            }
+            XDestroyImage(before);
+            sleep_ms(150);
+        }
+        if (!got) return 1;
+        qsort(ms, (size_t)got, sizeof *ms, cmp);
+        printf("%.1f\n", ms[got / 2]);
+    } else if (strcmp(argv[1], "wait") != 0) {
+        return 2;
+    }
+    XCloseDisplay(dpy);
+    return 0;
+}
