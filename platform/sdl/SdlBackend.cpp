@@ -217,6 +217,10 @@ public:
         }
     }
 
+    void soundLoaded(const std::uint8_t* wav, std::size_t size) override {
+        if (audio_) audio_->prepare(wav, size);
+    }
+
     void soundReleased(const std::uint8_t* wav) override {
         if (audio_) audio_->released(wav);
     }
