@@ -3,10 +3,14 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
+SOAK_BUILD ?= build-soak
+SECONDS ?= 60
+TICKS ?= -1
+SEED ?= 1
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test test-sanitize fuzz clean
+.PHONY: all deps build play test test-sanitize soak fuzz clean
 
 all: build
 
@@ -29,6 +33,14 @@ test-sanitize: deps
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Random play under the sanitizers (optimised, so that it covers ground) for
+# SECONDS, or for TICKS game ticks when given.
+soak: deps
+	cmake -S . -B $(SOAK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON
+	cmake --build $(SOAK_BUILD) -j $(JOBS) --target morvane_soak
+	SDL_VIDEODRIVER=dummy ./$(SOAK_BUILD)/tests/morvane_soak --seed $(SEED) \
+	  $(if $(filter -1,$(TICKS)),--seconds $(SECONDS),--ticks $(TICKS))
+
 # Every fuzz target for FUZZ_SECONDS each, built with clang's libFuzzer.
 fuzz:
 	@bash scripts/install-deps --fuzz
@@ -37,4 +49,4 @@ fuzz:
 	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(SOAK_BUILD) $(FUZZ_BUILD)
