@@ -3,7 +3,14 @@ BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: all deps build play test test-sanitize package bench clean
+SOAK_BUILD ?= build-soak
+SECONDS ?= 60
+TICKS ?= -1
+SEED ?= 1
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps build play test test-sanitize package bench soak fuzz clean
 
 all: build
 
@@ -40,5 +47,20 @@ bench:
 	cmake --build $(BUILD) -j $(JOBS)
 	bash scripts/bench $(BUILD)
 
+# Random play under the sanitizers (optimised, so that it covers ground) for
+# SECONDS, or for TICKS game ticks when given.
+soak: deps
+	cmake -S . -B $(SOAK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON
+	cmake --build $(SOAK_BUILD) -j $(JOBS) --target morvane_soak
+	SDL_VIDEODRIVER=dummy ./$(SOAK_BUILD)/tests/morvane_soak --seed $(SEED) \
+	  $(if $(filter -1,$(TICKS)),--seconds $(SECONDS),--ticks $(TICKS))
+
+# Every fuzz target for FUZZ_SECONDS each, built with clang's libFuzzer.
+fuzz:
+	@bash scripts/install-deps --fuzz
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_FUZZ=ON -DMORVANE_TESTS=OFF
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(SOAK_BUILD) $(FUZZ_BUILD)

@@ -1,5 +1,10 @@
 # Build settings every target of the project shares.
 option(MORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
+# With clang: everything instrumented for libFuzzer, and the fuzz targets built.
+option(MORVANE_FUZZ "Build the libFuzzer targets (clang only; implies MORVANE_SANITIZE)" OFF)
+if(MORVANE_FUZZ)
+  set(MORVANE_SANITIZE ON)
+endif()
 
 function(morvane_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_17)
@@ -8,6 +13,9 @@ function(morvane_target_options target)
   if(MORVANE_SANITIZE)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined>)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
+  endif()
+  if(MORVANE_FUZZ)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fsanitize=fuzzer-no-link>)
   endif()
 endfunction()
 

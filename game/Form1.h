@@ -70,6 +70,8 @@ public:
     std::int32_t DifficultyBase = 0;
 
 private:
+    // How many starts are waiting in their pause, one inside the other.
+    int StartsNested = 0;
     void EraseRect(std::int32_t Left, std::int32_t Top, std::int32_t Right, std::int32_t Bottom);
     void ImageClick(TImage* Image);
 };

@@ -62,6 +62,13 @@ void loadStrip(TBitmapList& strip, const char* component, const char* file, int 
     strip.SetNumImages(numImages);
     strip.SetTransparent(transparent);
     strip.SetWidth(width);
+    // A strip too narrow keeps fewer frames than asked; the game would then
+    // fail at every draw of a missing one, so refuse it here instead.
+    if (strip.NumImages() < numImages)
+        throw EReadError(std::string("Error reading ") + component + ".NumImages: the bitmap of " +
+                         std::to_string(strip.Bitmap()->Width()) + " x " + std::to_string(strip.Height()) +
+                         " pixels holds " + std::to_string(strip.NumImages()) + " of the " + std::to_string(numImages) +
+                         " frames the game draws");
 }
 
 void loadWave(TWavePlayer& player, const char* component, const char* file) {

@@ -19,6 +19,8 @@ void TForm1::Timer1Timer(TObject*) {
 }
 
 void TForm1::FormMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
+    // Three starts deep, a click in the pause does nothing: an autoclicker must not exhaust the stack.
+    if (StartsNested >= 3) return;
     // Any button counts. The hit rectangles are not the pictures: they skip
     // the leftmost column and leave one-pixel gaps at y 150 and 210.
     const bool inColumn = X > 175 && X < 325;
@@ -48,6 +50,11 @@ void TForm1::FormCreate(TObject*) {}
 void TForm1::StartGame() {
     Timer1->SetEnabled(false);
     // Still in the menu during this pause: a second click starts the game again inside it.
+    struct Nesting {
+        int& depth;
+        explicit Nesting(int& d) : depth(++d) {}
+        ~Nesting() { --depth; }
+    } nesting(StartsNested);
     Delay(512);
     GameMode = 1;
     GridTop = -370;

@@ -58,6 +58,9 @@ public:
     // Starts a WAV file image in the background, cutting off the one playing;
     // null or unplayable data stops playback and plays nothing.
     virtual void playSound(const std::uint8_t* wav, std::size_t size) = 0;
+    // A wave's bytes are set and stay put until soundReleased: any reading or
+    // converting happens here, so that playSound is quick for any data.
+    virtual void soundLoaded(const std::uint8_t*, std::size_t) {}
     // Memory that held a wave is about to go away: stop reading it.
     virtual void soundReleased(const std::uint8_t* wav) = 0;
 };

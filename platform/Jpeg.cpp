@@ -27,7 +27,23 @@ extern "C" void onJpegError(j_common_ptr cinfo) {
 // Warnings on a damaged but readable file are not worth a word on stderr.
 extern "C" void onJpegMessage(j_common_ptr) {}
 
-constexpr int MaxSide = 16384;
+// The pictures are shown unscaled in a 500 x 420 window, so nothing past that
+// is ever seen; four times as wide and five times as high leaves room for any
+// picture meant for it, and bounds the decoded bitmap at 16 MB.
+constexpr int MaxSide = 2048;
+// Every scan of a progressive file passes over the whole picture: a small
+// file with thousands of tiny scans would take seconds. Ours have 14; the
+// usual encoders' scripts have about 10.
+constexpr int MaxScans = 100;
+
+extern "C" void onJpegProgress(j_common_ptr cinfo) {
+    auto* d = reinterpret_cast<j_decompress_ptr>(cinfo);
+    if (d->input_scan_number > MaxScans) {
+        auto* err = reinterpret_cast<ErrorManager*>(cinfo->err);
+        std::snprintf(err->message, sizeof err->message, "more than %d scans in a progressive picture", MaxScans);
+        std::longjmp(err->jump, 1);
+    }
+}
 
 struct HeaderInfo {
     int width;
@@ -49,13 +65,17 @@ int runDecoder(const std::uint8_t* data, std::size_t size, HeaderInfo* info, SDL
         return 1;
     }
     jpeg_create_decompress(&cinfo);
+    jpeg_progress_mgr progress{};
+    progress.progress_monitor = onJpegProgress;
+    cinfo.progress = &progress;
     jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
     jpeg_read_header(&cinfo, TRUE);
     info->width = static_cast<int>(cinfo.image_width);
     info->height = static_cast<int>(cinfo.image_height);
     info->progressive = cinfo.progressive_mode ? 1 : 0;
     if (info->width > MaxSide || info->height > MaxSide) {
-        std::snprintf(err->message, sizeof err->message, "JPEG image too large (%d x %d)", info->width, info->height);
+        std::snprintf(err->message, sizeof err->message, "picture of %d x %d pixels is larger than %d x %d",
+                      info->width, info->height, MaxSide, MaxSide);
         jpeg_destroy_decompress(&cinfo);
         return 1;
     }

@@ -32,6 +32,7 @@ void TWaveData::LoadFromStream(TStream& Stream) {
     FData->SetSize(0);
     FData->CopyFrom(Stream, 0);
     FData->SetPosition(0);
+    if (FData->Memory() && platform::hasBackend()) platform::backend().soundLoaded(FData->Memory(), FData->Size());
     if (OnChange) OnChange(this);
 }
 

@@ -382,6 +382,12 @@ protected:
     AssetSource saved = FormAssetSource();
 };
 
+std::vector<std::uint8_t> bmpOf(int width, int height) {
+    TBitmap b;
+    b.SetSize(width, height);
+    return b.SaveToBytes();
+}
+
 TEST_F(BrokenAssets, AValueThatCannotBeReadFailsTheWindowWithItsName) {
     struct Case {
         const char* file;
@@ -393,6 +399,10 @@ TEST_F(BrokenAssets, AValueThatCannotBeReadFailsTheWindowWithItsName) {
         {"Image4.jpg", {0xFF, 0xD8, 0xFF}, "Image4.Picture.Data"},
         {"MAINICON.ico", {0, 0, 1, 0}, "Form1.Icon"},
         {"Wave_hit.wav", {}, "missing"},
+        {"click_E.bmp", bmpOf(1, 1), "click_E.NumImages: the bitmap of 1 x 1 pixels holds 1 of the 6 frames"},
+        {"BitmapList1.bmp", bmpOf(1000, 50),
+         "BitmapList1.NumImages: the bitmap of 1000 x 50 pixels holds 20 of the 21"},
+        {"Bitmap_hit.bmp", bmpOf(2, 50), "Bitmap_hit.NumImages"},
     };
     for (const Case& c : cases) {
         FormAssetSource() = [&c, this](const std::string& name) {
@@ -412,6 +422,19 @@ TEST_F(BrokenAssets, AValueThatCannotBeReadFailsTheWindowWithItsName) {
         }
         EXPECT_EQ(form, nullptr);
     }
+    // Wider than needed is fine: the frame width decides.
+    std::vector<std::uint8_t> wide = bmpOf(2000, 60);
+    FormAssetSource() = [&wide, this](const std::string& name) {
+        if (name != "click_H.bmp") return saved(name);
+        AssetBytes b;
+        b.found = true;
+        b.data = wide.data();
+        b.size = wide.size();
+        return b;
+    };
+    TForm1* form = nullptr;
+    ASSERT_NO_THROW(Application->CreateForm(form));
+    EXPECT_EQ(form->click_H->Width(), 150);
 }
 
 }  // namespace

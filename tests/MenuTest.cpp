@@ -114,6 +114,27 @@ TEST_F(Menu, SecondChoiceInsideThePauseStartsTheGameAgain) {
     }
 }
 
+// An autoclicker on the buttons: starts nest three deep at most, and the
+// game is the third choice's.
+TEST_F(Menu, ClicksInsideThePauseNestThreeStartsAtMost) {
+    std::size_t before = hb->sounds.size();
+    const int ys[] = {120, 180, 240};
+    for (int i = 0; i < 200; ++i) {
+        hb->mouseDown(200, ys[i % 3]);
+        hb->mouseUp(200, ys[i % 3]);
+    }
+    Application->ProcessMessages();
+    EXPECT_EQ(soundsSince(before), std::vector<std::string>(3, "Wave_hit"));
+    EXPECT_EQ(F().DifficultyBase, 6);
+    EXPECT_EQ(GameMode, 1);
+    EXPECT_EQ(Application->QueuedMessages(), 0u) << "the other clicks were handled, and did nothing";
+
+    // Once the game runs, the bound is gone with the pauses: a click launches.
+    hb->click(250, 300);
+    Application->ProcessMessages();
+    EXPECT_EQ(F().Launched, 1);
+}
+
 TEST_F(Menu, MouseMoveIsKeptInEveryMode) {
     for (int mode : {0, 1, 2}) {
         GameMode = mode;

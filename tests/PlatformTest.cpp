@@ -280,6 +280,72 @@ TEST(Jpeg, DecoderErrorsBecomeExceptionsWithLibjpegsMessage) {
     EXPECT_FALSE(damaged.Decoded());
 }
 
+// A few hundred bytes can claim a picture of any size and any number of
+// scans: both are refused before the work is done. A file cut short after its
+// header shows as far as it goes, like any picture viewer shows it.
+TEST(Jpeg, SizeAndScanLimitsAndAFileCutShort) {
+    const std::vector<std::uint8_t> good = readFile("Image1.jpg");
+    std::size_t sof = 0, lastSos = 0;
+    for (std::size_t i = 0; i + 1 < good.size(); ++i) {
+        if (good[i] == 0xFF && good[i + 1] == 0xC2 && !sof) sof = i;
+        if (good[i] == 0xFF && good[i + 1] == 0xDA) lastSos = i;
+    }
+    ASSERT_TRUE(sof && lastSos);
+    auto sized = [&](int w, int h) {
+        std::vector<std::uint8_t> b = good;
+        b[sof + 5] = static_cast<std::uint8_t>(h >> 8);
+        b[sof + 6] = static_cast<std::uint8_t>(h);
+        b[sof + 7] = static_cast<std::uint8_t>(w >> 8);
+        b[sof + 8] = static_cast<std::uint8_t>(w);
+        b.resize(lastSos);  // the header and the early scans only
+        return b;
+    };
+    const struct {
+        int w, h;
+        bool loads;
+    } sizes[] = {{16384, 16384, false}, {2049, 420, false}, {500, 2049, false}, {2048, 2048, true}, {500, 420, true}};
+    for (const auto& c : sizes) {
+        std::vector<std::uint8_t> b = sized(c.w, c.h);
+        TJPEGImage jpeg;
+        try {
+            jpeg.LoadFromMemory(b.data(), b.size());
+            EXPECT_TRUE(c.loads) << c.w << " x " << c.h;
+        } catch (const EJPEG& e) {
+            EXPECT_FALSE(c.loads) << c.w << " x " << c.h;
+            EXPECT_NE(std::string(e.what()).find("is larger than 2048 x 2048"), std::string::npos) << e.what();
+        }
+    }
+
+    // Cut after its first scans: the picture loads and shows what arrived.
+    std::vector<std::uint8_t> cut = sized(500, 420);
+    TJPEGImage partial;
+    ASSERT_NO_THROW(partial.LoadFromMemory(cut.data(), cut.size()));
+    ASSERT_NO_THROW(partial.Decode());
+    TJPEGImage whole;
+    whole.LoadFromMemory(good.data(), good.size());
+    long near = 0;
+    for (int y = 0; y < 420; y += 10)
+        for (int x = 0; x < 500; x += 10) {
+            TColor a = partial.Bitmap().Canvas().Pixel(x, y), b = whole.Bitmap().Canvas().Pixel(x, y);
+            near += std::abs(int(a & 0xFF) - int(b & 0xFF)) < 40;
+        }
+    EXPECT_GT(near, 50 * 42 * 8 / 10) << "most of the picture is already there";
+
+    // The last scan repeated until there are 200: refused while decompressing.
+    std::vector<std::uint8_t> many(good.begin(), good.end() - 2);
+    std::vector<std::uint8_t> last(good.begin() + static_cast<long>(lastSos), good.end() - 2);
+    for (int i = 14; i < 200; ++i) many.insert(many.end(), last.begin(), last.end());
+    many.insert(many.end(), {0xFF, 0xD9});
+    TJPEGImage scans;
+    ASSERT_NO_THROW(scans.LoadFromMemory(many.data(), many.size()));
+    try {
+        scans.Decode();
+        ADD_FAILURE() << "200 scans decoded";
+    } catch (const EJPEG& e) {
+        EXPECT_NE(std::string(e.what()).find("more than 100 scans"), std::string::npos) << e.what();
+    }
+}
+
 // BMP files that must be refused, each with what is wrong.
 std::vector<std::uint8_t> goodBmp() {
     TBitmap b;

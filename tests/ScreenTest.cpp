@@ -388,6 +388,7 @@ TEST(ScreenKeys, MuteStopsTheWaveAndSilencesLaterOnes) {
     std::vector<ScreenChoices> reported;
     {
         auto b = platform::makeSdlBackend(ScreenChoices{}, [&](const ScreenChoices& c) { reported.push_back(c); });
+        b->soundLoaded(wave.data(), wave.size());
         b->playSound(wave.data(), wave.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         SDL_Event m = keyEvent(SDLK_m);
@@ -420,6 +421,7 @@ TEST(ScreenKeys, StartedMutedPlaysNothing) {
         ScreenChoices muted;
         muted.mute = true;
         auto b = platform::makeSdlBackend(muted, nullptr);
+        b->soundLoaded(wave.data(), wave.size());
         b->playSound(wave.data(), wave.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }

@@ -181,6 +181,7 @@ TEST(SoundOutput, ReachesTheDeviceAndASecondSoundCutsOffTheFirst) {
         EXPECT_EQ(out.deviceFormat().freq, 22050);
         EXPECT_EQ(out.deviceFormat().channels, 2);
         EXPECT_EQ(out.deviceFormat().format, AUDIO_S16SYS);
+        for (const auto* w : {&first, &second}) out.prepare(w->data(), w->size());
         for (const auto* w : {&first, &second}) {
             auto t0 = std::chrono::steady_clock::now();
             out.play(w->data(), w->size());
@@ -209,6 +210,65 @@ TEST(SoundOutput, ReachesTheDeviceAndASecondSoundCutsOffTheFirst) {
     EXPECT_LT(firstFrames, 22050u) << "and cut off before its end";
     EXPECT_EQ(secondFrames, 4410u) << "the second sound whole, right after";
     EXPECT_TRUE(restSilent) << "then silence: every sound plays once";
+}
+
+// Hostile waves are refused when they are set, quickly and without memory
+// to speak of; the one convertible wave among them is converted there, once,
+// and its play() is then as quick as any other.
+TEST(SoundOutput, ConversionIsBoundedAndDoneWhenTheWaveIsSet) {
+    std::vector<std::uint8_t> slow = makeWav(1, 4000, 7, 7, false, 1);  // 1 Hz: 24 hours at 22,050
+    std::vector<std::uint8_t> huge = makeWav(1, 4, 7, 7, false, 11025);
+    std::uint32_t claim = 0xEE020A12;
+    std::memcpy(&huge[40], &claim, 4);  // a data chunk far longer than the file
+    std::vector<std::uint8_t> fast = makeWav(1, 4, 7, 7, false, 4478498);
+    std::vector<std::uint8_t> eightBit = makeWav(1, 100, 0, 0, false, 22050, 8);
+    std::vector<std::uint8_t> cd = makeWav(2, 4410, 500, -500, false, 44100);  // 0.1 s, converted
+    const struct {
+        const char* what;
+        const std::vector<std::uint8_t>* wav;
+        std::size_t minFrames, maxFrames;
+    } cases[] = {
+        {"1 Hz", &slow, 0, 0},
+        {"data chunk past the file", &huge, 0, 0},
+        {"4,478,498 Hz", &fast, 0, 0},
+        {"8-bit at 22,050 Hz", &eightBit, 100, 100},
+        {"44,100 Hz stereo", &cd, 1500, 2210},  // SDL's resampler keeps back part of the tail
+    };
+    for (const auto& c : cases) {
+        auto t0 = std::chrono::steady_clock::now();
+        std::vector<std::int16_t> pcm = platform::convertWav(c.wav->data(), c.wav->size());
+        double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_LT(ms, 200.0) << c.what;
+        EXPECT_GE(pcm.size() / 2, c.minFrames) << c.what;
+        EXPECT_LE(pcm.size() / 2, c.maxFrames) << c.what;
+    }
+
+    // No device: this test mixes by hand, with no device thread beside it.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    {
+        platform::WavOut out;
+        ASSERT_FALSE(out.ok());
+        for (const auto& c : cases) out.prepare(c.wav->data(), c.wav->size());
+        std::vector<std::uint8_t> unprepared = makeWav(2, 4410, 1, 1, false, 44100);
+        for (const auto* w : {&slow, &huge, &fast, &eightBit, &cd, &unprepared}) {
+            auto t0 = std::chrono::steady_clock::now();
+            out.play(w->data(), w->size());
+            double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+            EXPECT_LT(ms, 5.0) << "play() of wave " << (w - &slow) << " converts nothing";
+        }
+        out.stop();
+        // What the device hears of the converted wave: its samples, then silence.
+        out.play(cd.data(), cd.size());
+        std::vector<std::int16_t> buf(2 * 4096, 1);
+        out.fill(reinterpret_cast<Uint8*>(buf.data()), static_cast<int>(buf.size() * 2));
+        EXPECT_NEAR(buf[1000], 500, 2);
+        EXPECT_NEAR(buf[1001], -500, 2);
+        EXPECT_EQ(buf[2 * 4000], 0) << "silence after the wave's 0.1 s";
+        out.play(huge.data(), huge.size());
+        std::fill(buf.begin(), buf.end(), 1);
+        out.fill(reinterpret_cast<Uint8*>(buf.data()), static_cast<int>(buf.size() * 2));
+        EXPECT_EQ(buf[0], 0) << "a refused wave plays nothing";
+    }
 }
 
 }  // namespace

@@ -5,10 +5,13 @@
 #include <poll.h>
 #include <time.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
+#include <utility>
 
 #include "../Exceptions.h"
 #include "../Windows.h"
@@ -40,22 +43,60 @@ public:
         // We present a few small rectangles per tick: straight to the window
         // system is far cheaper than a full-window texture through OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_Init(SDL_INIT_VIDEO) != 0)
-            throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
-        // With no display SDL falls back to drawing nowhere; a player would
-        // see nothing at all, so say so unless that was asked for.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
-        if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
-            !(asked && *asked)) {
-            SDL_Quit();
-            throw Exception("No display to open the window on: start it from a graphical session");
-        }
+        startVideo();
         // The dummy and offscreen drivers have no input of their own: only our
         // own pushed events and signals, which end any sleep, can arrive.
+        const char* driver = SDL_GetCurrentVideoDriver();
         externalInput_ = !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
         // No sound device is no reason not to play.
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = std::make_unique<WavOut>();
+    }
+
+    // With no display SDL falls back to drawing nowhere; a player would see
+    // nothing at all, so that counts as failing unless it was asked for. A
+    // display server busy with another client can refuse us for a moment:
+    // try again for up to two seconds before saying what went wrong.
+    static void startVideo() {
+        const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+        const bool anyDriver = asked && *asked;
+        const char* x11 = SDL_getenv("DISPLAY");
+        const char* wayland = SDL_getenv("WAYLAND_DISPLAY");
+        const bool displayNamed = (x11 && *x11) || (wayland && *wayland);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        std::string why;
+        for (int attempt = 1;; ++attempt) {
+            if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+                const char* driver = SDL_GetCurrentVideoDriver();
+                if (anyDriver || !driver ||
+                    (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0))
+                    return;
+                SDL_QuitSubSystem(SDL_INIT_VIDEO);
+                why = displayDriverError(x11, wayland);
+            } else {
+                why = SDL_GetError();
+            }
+            if (anyDriver || !displayNamed || std::chrono::steady_clock::now() >= deadline) break;
+            SDL_Delay(static_cast<Uint32>(std::min(40 * attempt, 200)));
+        }
+        SDL_Quit();
+        if (anyDriver) throw Exception("Cannot start the video system: " + why);
+        throw Exception("No display to open the window on (" + why + "): start it from a graphical session");
+    }
+
+    // What the window system's own drivers say when asked by name.
+    static std::string displayDriverError(const char* x11, const char* wayland) {
+        std::string why;
+        const std::pair<const char*, const char*> drivers[] = {{"x11", x11}, {"wayland", wayland}};
+        for (const auto& [name, display] : drivers) {
+            if (!display || !*display) continue;
+            if (SDL_VideoInit(name) == 0) {
+                SDL_VideoQuit();  // it answers now: the next attempt will take it
+                continue;
+            }
+            if (!why.empty()) why += "; ";
+            why += std::string(SDL_GetError()) + " on display " + display;
+        }
+        return why.empty() ? "no DISPLAY or WAYLAND_DISPLAY is set" : why;
     }
 
     ~SdlBackend() override {
@@ -241,6 +282,10 @@ public:
         } else {
             audio_->play(wav, size);
         }
+    }
+
+    void soundLoaded(const std::uint8_t* wav, std::size_t size) override {
+        if (audio_) audio_->prepare(wav, size);
     }
 
     void soundReleased(const std::uint8_t* wav) override {

@@ -1,5 +1,6 @@
 #include "WavOut.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace platform {
@@ -86,66 +87,117 @@ void WavOut::fill(Uint8* stream, int len) {
     std::memset(out + i * 2, 0, (outFrames - i) * 4);
 }
 
+void WavOut::lock() {
+    if (device_ != 0) SDL_LockAudioDevice(device_);
+}
+
+void WavOut::unlock() {
+    if (device_ != 0) SDL_UnlockAudioDevice(device_);
+}
+
 void WavOut::stop() {
-    if (device_ == 0) return;
-    SDL_LockAudioDevice(device_);
+    lock();
     samples_ = nullptr;
     source_ = nullptr;
-    SDL_UnlockAudioDevice(device_);
+    unlock();
 }
 
 void WavOut::released(const std::uint8_t* wav) {
-    if (device_ == 0 || !wav) return;
-    SDL_LockAudioDevice(device_);
+    if (!wav) return;
+    lock();
     if (source_ == wav) {
         samples_ = nullptr;
         source_ = nullptr;
     }
-    SDL_UnlockAudioDevice(device_);
+    unlock();
+    prepared_.erase(wav);
 }
 
-void WavOut::play(const std::uint8_t* wav, std::size_t size) {
-    if (device_ == 0) return;
-    PcmView v;
-    if (findPcm16(wav, size, v) && v.rate == Rate) {
-        // The common case reads the samples straight from the wave's memory.
-        SDL_LockAudioDevice(device_);
-        source_ = wav;
-        samples_ = v.samples;
-        frames_ = v.frames;
-        channels_ = v.channels;
-        pos_ = 0;
-        SDL_UnlockAudioDevice(device_);
-        return;
+std::vector<std::int16_t> convertWav(const std::uint8_t* wav, std::size_t size) {
+    std::vector<std::int16_t> pcm;
+    if (!wav || size < 12 || size > 0x7FFFFFFF || std::memcmp(wav, "RIFF", 4) != 0 ||
+        std::memcmp(wav + 8, "WAVE", 4) != 0)
+        return pcm;
+    // SDL believes the lengths a file claims and allocates for them: check
+    // them here against the bytes really there, and the rate against sense.
+    std::size_t end = std::min<std::size_t>(size, std::size_t{8} + rd32(wav + 4));
+    bool rateOk = false, dataOk = false;
+    for (std::size_t p = 12; p + 8 <= end;) {
+        std::size_t len = rd32(wav + p + 4);
+        std::size_t body = p + 8;
+        if (std::memcmp(wav + p, "fmt ", 4) == 0 && len >= 16 && len <= end - body) {
+            std::uint32_t rate = rd32(wav + body + 4);
+            rateOk = rate >= MinConvertRate && rate <= MaxConvertRate;
+        } else if (std::memcmp(wav + p, "data", 4) == 0) {
+            dataOk = len <= end - body;
+            break;
+        }
+        if (len > end - body) break;
+        p = body + len + (len & 1);
     }
-    stop();
-    if (!wav || size == 0 || size > 0x7FFFFFFF) return;
-    // Any other format SDL can read is converted once, by SDL, into our own buffer.
+    if (!rateOk || !dataOk) return pcm;
     SDL_AudioSpec format;
     Uint8* buf = nullptr;
     Uint32 bufLen = 0;
     SDL_RWops* rw = SDL_RWFromConstMem(wav, static_cast<int>(size));
-    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &buf, &bufLen)) return;
-    std::vector<std::int16_t> pcm;
-    if (SDL_AudioStream* s = SDL_NewAudioStream(format.format, format.channels, format.freq, AUDIO_S16SYS, 2, Rate)) {
-        if (SDL_AudioStreamPut(s, buf, static_cast<int>(bufLen)) == 0 && SDL_AudioStreamFlush(s) == 0) {
-            int avail = SDL_AudioStreamAvailable(s);
-            pcm.resize(static_cast<std::size_t>(avail) / 2);
-            int got = SDL_AudioStreamGet(s, pcm.data(), avail);
-            pcm.resize(got > 0 ? static_cast<std::size_t>(got) / 2 : 0);
+    if (!rw || !SDL_LoadWAV_RW(rw, 1, &format, &buf, &bufLen)) return pcm;
+    std::size_t inFrameBytes = static_cast<std::size_t>(SDL_AUDIO_BITSIZE(format.format) / 8) * format.channels;
+    bool fits = false;
+    if (inFrameBytes > 0 && format.freq >= MinConvertRate && format.freq <= MaxConvertRate) {
+        double outBytes = static_cast<double>(bufLen / inFrameBytes) * WavOut::Rate / format.freq * 4;
+        fits = outBytes + 64 <= MaxConvertedBytes;
+    }
+    if (fits) {
+        if (SDL_AudioStream* s =
+                SDL_NewAudioStream(format.format, format.channels, format.freq, AUDIO_S16SYS, 2, WavOut::Rate)) {
+            if (SDL_AudioStreamPut(s, buf, static_cast<int>(bufLen)) == 0 && SDL_AudioStreamFlush(s) == 0) {
+                int avail = SDL_AudioStreamAvailable(s);
+                pcm.resize(static_cast<std::size_t>(avail) / 2);
+                int got = SDL_AudioStreamGet(s, pcm.data(), avail);
+                pcm.resize(got > 0 ? static_cast<std::size_t>(got) / 2 : 0);
+            }
+            SDL_FreeAudioStream(s);
         }
-        SDL_FreeAudioStream(s);
     }
     SDL_FreeWAV(buf);
-    if (pcm.empty()) return;
-    SDL_LockAudioDevice(device_);
-    converted_.swap(pcm);
+    return pcm;
+}
+
+void WavOut::prepare(const std::uint8_t* wav, std::size_t size) {
+    released(wav);
+    if (!wav || size == 0) return;
+    Prepared p;
+    p.size = size;
+    PcmView v;
+    if (findPcm16(wav, size, v) && v.rate == Rate) {
+        // The common case reads the samples straight from the wave's memory.
+        p.samples = v.samples;
+        p.frames = v.frames;
+        p.channels = v.channels;
+    } else {
+        p.converted = convertWav(wav, size);
+        if (p.converted.empty()) return;
+        p.samples = reinterpret_cast<const std::uint8_t*>(p.converted.data());
+        p.frames = p.converted.size() / 2;
+        p.channels = 2;
+    }
+    prepared_.emplace(wav, std::move(p));
+}
+
+void WavOut::play(const std::uint8_t* wav, std::size_t size) {
+    auto it = prepared_.find(wav);
+    if (it == prepared_.end() || it->second.size != size) {
+        stop();
+        return;
+    }
+    const Prepared& p = it->second;
+    lock();
     source_ = wav;
-    samples_ = reinterpret_cast<const std::uint8_t*>(converted_.data());
-    frames_ = converted_.size() / 2;
-    channels_ = 2;
+    samples_ = p.samples;
+    frames_ = p.frames;
+    channels_ = p.channels;
     pos_ = 0;
-    SDL_UnlockAudioDevice(device_);
+    unlock();
 }
 
 }  // namespace platform
