@@ -206,6 +206,16 @@ async function main() {
     const tg = stats(tickGaps);
     console.log(`tick gaps in play: median ${fmt(tg.median)} ms, p99 ${fmt(tg.p99)} ms, max ${fmt(tg.max)} ms over ${tg.n}`);
     check('ticks keep coming in play', tg.n > 50, `${tg.n} ticks in 3 s`);
+    // The arrow keys: while Left is held the bar leaves the mouse and slides
+    // to the left edge (the ball's lowest reach, y 372, stays above these rows).
+    const barLeft = { left: 0, top: 373, right: 150, bottom: 384 };
+    const beforeKey = await page.evaluate(readCanvas, barLeft);
+    await page.keyboard.down('ArrowLeft');
+    await sleep(400);
+    const heldKey = await page.evaluate(readCanvas, barLeft);
+    await page.keyboard.up('ArrowLeft');
+    check('the Left arrow key moves the bar', beforeKey.lit === 0 && heldKey.lit > 500,
+      `lit pixels left of the bar's place: ${beforeKey.lit} before, ${heldKey.lit} with the key held`);
     if (process.env.MORVANE_SCREENSHOT) await page.screenshot({ path: process.env.MORVANE_SCREENSHOT });
   } finally {
     await context.close();
