@@ -19,7 +19,13 @@ function serve(dir, port = 0) {
   const root = path.resolve(dir);
   const sent = {};
   const server = http.createServer((req, res) => {
-    const name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname).replace(/^\/+/, '') || 'index.html';
+    let name;
+    try {
+      name = decodeURIComponent(new URL(req.url, 'http://localhost').pathname).replace(/^\/+/, '') || 'index.html';
+    } catch {
+      res.writeHead(400).end();
+      return;
+    }
     const type = types[path.extname(name)];
     // One plain file name: no folders, so nothing beside the page is reachable.
     if (req.method !== 'GET' || !type || name.includes('/') || name.includes('\\') || name.startsWith('.')) {
