@@ -10,7 +10,7 @@ SEED ?= 1
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test test-sanitize package bench soak fuzz clean
+.PHONY: all deps build play test test-sanitize package bench soak fuzz clean web test-web serve-web
 
 all: build
 
@@ -64,3 +64,20 @@ fuzz:
 
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(SOAK_BUILD) $(FUZZ_BUILD)
+
+# The browser build: build-web/ holds the page (index.html, morvane.js,
+# morvane.wasm), and under deps/ the wasm SDL2 and libjpeg, built once.
+WEB ?= build-web
+
+web:
+	@bash scripts/install-deps --web
+	JOBS=$(JOBS) bash scripts/build-web $(WEB)
+
+# Plays the page in headless Chromium, against the headless backend's pictures.
+test-web: build web
+	cd web/tests && npm ci --no-audit --no-fund --loglevel=error
+	node web/tests/run.js $(WEB) $(BUILD)/tests/morvane_web_reference
+
+# Local play at http://127.0.0.1:8014/ (this machine only).
+serve-web: web
+	node web/serve.js $(WEB) 8014

@@ -52,19 +52,6 @@ std::string systemError() { return std::strerror(errno); }
 
 }  // namespace
 
-bool parseScale(const char* v, int& out) {
-    if (strcasecmp(v, "auto") == 0) {
-        out = ScreenChoices::AutoScale;
-        return true;
-    }
-    char* end = nullptr;
-    errno = 0;
-    long n = std::strtol(v, &end, 10);
-    if (errno != 0 || end == v || *end != '\0' || n < 1 || n > ScreenChoices::MaxScale) return false;
-    out = static_cast<int>(n);
-    return true;
-}
-
 std::string settingsPath() {
     const char* xdg = std::getenv("XDG_CONFIG_HOME");
     // A relative base is to be ignored, as if it were not set.

@@ -1,0 +1,42 @@
+# The browser build (emcmake): SDL2 and libjpeg-turbo compiled to wasm from
+# Debian's sources by scripts/build-web, installed under MORVANE_WEB_DEPS.
+set(MORVANE_WEB_DEPS "" CACHE PATH "Prefix of the wasm SDL2 and libjpeg")
+set(MORVANE_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page is written")
+if(NOT EXISTS "${MORVANE_WEB_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${MORVANE_WEB_DEPS}/lib/libjpeg.a")
+  message(FATAL_ERROR "No wasm SDL2/libjpeg under MORVANE_WEB_DEPS='${MORVANE_WEB_DEPS}': build with `make web`")
+endif()
+
+# The same target names the desktop build finds, so the shared targets link as they are.
+add_library(PkgConfig::SDL2 STATIC IMPORTED)
+set_target_properties(PkgConfig::SDL2 PROPERTIES
+  IMPORTED_LOCATION "${MORVANE_WEB_DEPS}/lib/libSDL2.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${MORVANE_WEB_DEPS}/include/SDL2")
+add_library(JPEG::JPEG STATIC IMPORTED)
+set_target_properties(JPEG::JPEG PROPERTIES
+  IMPORTED_LOCATION "${MORVANE_WEB_DEPS}/lib/libjpeg.a"
+  INTERFACE_INCLUDE_DIRECTORIES "${MORVANE_WEB_DEPS}/include")
+
+# The page keeps no settings file (platform/web/WebSettings.cpp), so no ini reader.
+add_library(PkgConfig::INIH INTERFACE IMPORTED)
+
+# Errors are exceptions, as on the desktop (libjpeg's among them).
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+
+# Called once the shared targets exist: swaps the desktop window code for the
+# page's, and writes the page next to the program.
+function(morvane_web_targets)
+  # The desktop backend waits on the X11 display connection; the page has none.
+  set_source_files_properties(platform/sdl/DisplayFd.cpp platform/sdl/SdlBackend.cpp platform/Settings.cpp
+    PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources(morvane_platform PRIVATE platform/web/WebBackend.cpp platform/web/WebSettings.cpp)
+  set_target_properties(morvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${MORVANE_WEB_SITE}" SUFFIX ".js")
+  target_link_options(morvane PRIVATE
+    # The blocking loop and its pauses run as written; each wait returns to the browser.
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['morvane_wait']"
+    -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
+    "--js-library=${CMAKE_SOURCE_DIR}/platform/web/library.js" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['morvane_sdl_deps']")
+  set_property(TARGET morvane APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/library.js")
+  configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${MORVANE_WEB_SITE}/index.html" COPYONLY)
+  configure_file("${CMAKE_SOURCE_DIR}/assets/MAINICON.ico" "${MORVANE_WEB_SITE}/favicon.ico" COPYONLY)
+endfunction()

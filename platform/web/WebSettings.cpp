@@ -1,0 +1,15 @@
+// A page keeps no settings file: the page itself scales the field, and each
+// visit starts with the sound on. Nothing is read, nothing is written.
+#include "../Settings.h"
+
+namespace platform {
+
+std::string settingsPath() { return {}; }
+
+bool loadSettings(const std::string&, ScreenChoices&, std::string&) { return true; }
+
+bool saveSettings(const std::string&, const ScreenChoices&, std::string&) { return true; }
+
+void rememberChoices(const ScreenChoices&) {}
+
+}  // namespace platform
