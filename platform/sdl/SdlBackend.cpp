@@ -15,6 +15,7 @@
 
 #include "../Exceptions.h"
 #include "../Windows.h"
+#include "SdlInput.h"
 #include "SdlScreen.h"
 #include "WavOut.h"
 
@@ -152,52 +153,7 @@ public:
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             if (screen_.filter(e)) continue;
-            switch (e.type) {
-                case SDL_QUIT:
-                    out = InputEvent{InputEvent::Kind::Close};
-                    return true;
-                case SDL_WINDOWEVENT:
-                    switch (e.window.event) {
-                        case SDL_WINDOWEVENT_CLOSE:
-                            out = InputEvent{InputEvent::Kind::Close};
-                            return true;
-                        case SDL_WINDOWEVENT_EXPOSED:
-                        case SDL_WINDOWEVENT_SHOWN:
-                        case SDL_WINDOWEVENT_RESTORED:
-                            out = InputEvent{InputEvent::Kind::Expose};
-                            return true;
-                        default:
-                            break;
-                    }
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP: {
-                    TMouseButton b;
-                    if (e.button.button == SDL_BUTTON_LEFT) {
-                        b = mbLeft;
-                    } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                        b = mbRight;
-                    } else if (e.button.button == SDL_BUTTON_MIDDLE) {
-                        b = mbMiddle;
-                    } else {
-                        break;
-                    }
-                    out = InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
-                                                                   : InputEvent::Kind::MouseUp};
-                    out.x = e.button.x;
-                    out.y = e.button.y;
-                    out.button = b;
-                    out.doubleClick = e.button.clicks >= 2;
-                    return true;
-                }
-                case SDL_MOUSEMOTION:
-                    out = InputEvent{InputEvent::Kind::MouseMove};
-                    out.x = e.motion.x;
-                    out.y = e.motion.y;
-                    return true;
-                default:
-                    break;
-            }
+            if (translateEvent(e, out)) return true;
         }
         return false;
     }

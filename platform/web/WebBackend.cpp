@@ -12,6 +12,7 @@
 #include "../Exceptions.h"
 #include "../Windows.h"
 #include "../sdl/SdlBackend.h"
+#include "../sdl/SdlInput.h"
 #include "../sdl/WavOut.h"
 
 // Hands the tab back to the browser until input arrives or the page clock
@@ -121,45 +122,7 @@ public:
     bool pollEvent(InputEvent& out) override {
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-            switch (e.type) {
-                case SDL_QUIT:
-                    out = InputEvent{InputEvent::Kind::Close};
-                    return true;
-                case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                        e.window.event == SDL_WINDOWEVENT_RESTORED) {
-                        out = InputEvent{InputEvent::Kind::Expose};
-                        return true;
-                    }
-                    break;
-                case SDL_MOUSEBUTTONDOWN:
-                case SDL_MOUSEBUTTONUP: {
-                    TMouseButton b;
-                    if (e.button.button == SDL_BUTTON_LEFT) {
-                        b = mbLeft;
-                    } else if (e.button.button == SDL_BUTTON_RIGHT) {
-                        b = mbRight;
-                    } else if (e.button.button == SDL_BUTTON_MIDDLE) {
-                        b = mbMiddle;
-                    } else {
-                        break;
-                    }
-                    out = InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown
-                                                                   : InputEvent::Kind::MouseUp};
-                    out.x = e.button.x;
-                    out.y = e.button.y;
-                    out.button = b;
-                    out.doubleClick = e.button.clicks >= 2;
-                    return true;
-                }
-                case SDL_MOUSEMOTION:
-                    out = InputEvent{InputEvent::Kind::MouseMove};
-                    out.x = e.motion.x;
-                    out.y = e.motion.y;
-                    return true;
-                default:
-                    break;
-            }
+            if (translateEvent(e, out)) return true;
         }
         return false;
     }

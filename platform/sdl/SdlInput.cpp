@@ -1,0 +1,52 @@
+#include "SdlInput.h"
+
+namespace platform {
+
+bool translateEvent(const SDL_Event& e, InputEvent& out) {
+    switch (e.type) {
+        case SDL_QUIT:
+            out = InputEvent{InputEvent::Kind::Close};
+            return true;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_CLOSE:
+                    out = InputEvent{InputEvent::Kind::Close};
+                    return true;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                    out = InputEvent{InputEvent::Kind::Expose};
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            TMouseButton b;
+            if (e.button.button == SDL_BUTTON_LEFT) {
+                b = mbLeft;
+            } else if (e.button.button == SDL_BUTTON_RIGHT) {
+                b = mbRight;
+            } else if (e.button.button == SDL_BUTTON_MIDDLE) {
+                b = mbMiddle;
+            } else {
+                return false;
+            }
+            out = InputEvent{e.type == SDL_MOUSEBUTTONDOWN ? InputEvent::Kind::MouseDown : InputEvent::Kind::MouseUp};
+            out.x = e.button.x;
+            out.y = e.button.y;
+            out.button = b;
+            out.doubleClick = e.button.clicks >= 2;
+            return true;
+        }
+        case SDL_MOUSEMOTION:
+            out = InputEvent{InputEvent::Kind::MouseMove};
+            out.x = e.motion.x;
+            out.y = e.motion.y;
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace platform

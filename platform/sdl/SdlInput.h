@@ -1,0 +1,10 @@
+#pragma once
+// SDL's events in the framework's terms, shared by the desktop and the page.
+#include <SDL.h>
+
+#include "../Backend.h"
+
+namespace platform {
+// True when `e` is input the framework takes (mouse, close, expose), written to `out`.
+bool translateEvent(const SDL_Event& e, InputEvent& out);
+}  // namespace platform
