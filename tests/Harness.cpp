@@ -1,5 +1,10 @@
 #include "Harness.h"
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
 #include "game/PlayState.h"
 
 void PlatformFixture::SetUp() {
@@ -96,4 +101,16 @@ std::vector<std::uint8_t> bmpFile(int width, int height, int bitsPerPixel, int c
     for (std::uint32_t rgb : palette) le(b, rgb, 4);  // stored blue, green, red, 0
     b.insert(b.end(), pixels.begin(), pixels.end());
     return b;
+}
+
+DiskAudioFile::DiskAudioFile() {
+    int fd = mkstemp(path_);
+    ok_ = fd >= 0;
+    if (ok_) close(fd);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", path_, 1);
+}
+
+DiskAudioFile::~DiskAudioFile() {
+    if (ok_) std::remove(path_);
 }

@@ -378,12 +378,9 @@ Heard heard(const char* path, std::int16_t value) {
 // The real backend on SDL's dummy video and file-writing audio: M cuts off the
 // playing wave, and while muted the game's calls to play go unheard.
 TEST(ScreenKeys, MuteStopsTheWaveAndSilencesLaterOnes) {
-    char path[] = "/tmp/morvane-mute-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path, 1);
+    DiskAudioFile device;
+    ASSERT_TRUE(device.ok());
+    const char* path = device.path();
     std::vector<std::uint8_t> wave = toneWav(22050, 1234);  // 1 s
     std::vector<ScreenChoices> reported;
     {
@@ -403,19 +400,15 @@ TEST(ScreenKeys, MuteStopsTheWaveAndSilencesLaterOnes) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     Heard h = heard(path, 1234);
-    std::remove(path);
     EXPECT_GT(h.frames, 1000u) << "the wave was heard before the key";
     EXPECT_LT(h.frames, 22050u / 2) << "and cut off by it";
     EXPECT_FALSE(h.later) << "the wave played while muted was not heard";
 }
 
 TEST(ScreenKeys, StartedMutedPlaysNothing) {
-    char path[] = "/tmp/morvane-mute-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path, 1);
+    DiskAudioFile device;
+    ASSERT_TRUE(device.ok());
+    const char* path = device.path();
     std::vector<std::uint8_t> wave = toneWav(4410, 1234);
     {
         ScreenChoices muted;
@@ -426,7 +419,6 @@ TEST(ScreenKeys, StartedMutedPlaysNothing) {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
     }
     Heard h = heard(path, 1234);
-    std::remove(path);
     EXPECT_EQ(h.frames, 0u);
 }
 

@@ -165,12 +165,9 @@ TEST_F(Player, PlayStartsTheWaveAndAnEmptyWaveStopsTheSound) {
 // Real output through SDL's file-writing audio driver: what reaches the device
 // is the first wave until the second one cuts it off, then all of the second.
 TEST(SoundOutput, ReachesTheDeviceAndASecondSoundCutsOffTheFirst) {
-    char path[] = "/tmp/morvane-audio-XXXXXX";
-    int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path, 1);
+    DiskAudioFile device;
+    ASSERT_TRUE(device.ok());
+    const char* path = device.path();
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     std::vector<std::uint8_t> first = makeWav(1, 22050, 1000, 1000);         // 1 s
     std::vector<std::uint8_t> second = makeWav(2, 4410, -2000, 3000, true);  // 0.2 s, stereo, fact chunk
@@ -196,7 +193,6 @@ TEST(SoundOutput, ReachesTheDeviceAndASecondSoundCutsOffTheFirst) {
 
     std::ifstream in(path, std::ios::binary);
     std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
-    std::remove(path);
     std::vector<std::int16_t> s(raw.size() / 2);
     std::memcpy(s.data(), raw.data(), s.size() * 2);
     std::size_t firstFrames = 0, secondFrames = 0, i = 0;
