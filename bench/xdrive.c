@@ -18,6 +18,10 @@
 #include <unistd.h>
 
 static Display* dpy;
+/* The window's origin on the root window, asked once: the window does not
+ * move during a run, and asking again at every move would double the
+ * requests the X server answers for the bench alone. */
+static int origin_x, origin_y;
 
 static double now_ms(void) {
     struct timespec t;
@@ -58,16 +62,13 @@ static Window window(void) {
     exit(1);
 }
 
-static void move(Window w, int x, int y) {
-    int rx, ry;
-    Window child;
-    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), x, y, &rx, &ry, &child);
-    XTestFakeMotionEvent(dpy, -1, rx, ry, CurrentTime);
+static void move(int x, int y) {
+    XTestFakeMotionEvent(dpy, -1, origin_x + x, origin_y + y, CurrentTime);
     XFlush(dpy);
 }
 
-static void click(Window w, int x, int y) {
-    move(w, x, y);
+static void click(int x, int y) {
+    move(x, y);
     XTestFakeButtonEvent(dpy, 1, True, CurrentTime);
     XTestFakeButtonEvent(dpy, 1, False, CurrentTime);
     XFlush(dpy);
@@ -86,17 +87,19 @@ int main(int argc, char** argv) {
         return 1;
     }
     Window w = window();
+    Window child;
+    XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &origin_x, &origin_y, &child);
     if (strcmp(argv[1], "click") == 0 && argc == 4) {
-        click(w, atoi(argv[2]), atoi(argv[3]));
+        click(atoi(argv[2]), atoi(argv[3]));
     } else if (strcmp(argv[1], "play") == 0 && argc == 3) {
         double end = now_ms() + atof(argv[2]) * 1000, next_click = 0;
         int x = 40, dx = 7;
         while (now_ms() < end) {
             if (now_ms() >= next_click) {
-                click(w, x, 300);
+                click(x, 300);
                 next_click = now_ms() + 1000;
             } else {
-                move(w, x, 300);
+                move(x, 300);
             }
             x += dx;
             if (x < 40 || x > 460) dx = -dx;
@@ -108,7 +111,7 @@ int main(int argc, char** argv) {
         for (int i = 0; i < n; ++i) {
             XImage* before = XGetImage(dpy, w, 0, 372, 500, 1, AllPlanes, ZPixmap);
             double t0 = now_ms();
-            move(w, i % 2 ? 60 : 440, 300);
+            move(i % 2 ? 60 : 440, 300);
             while (now_ms() - t0 < 200) {
                 XImage* row = XGetImage(dpy, w, 0, 372, 500, 1, AllPlanes, ZPixmap);
                 int changed = memcmp(row->data, before->data, (size_t)row->bytes_per_line) != 0;

@@ -208,6 +208,50 @@ TEST(SoundOutput, ReachesTheDeviceAndASecondSoundCutsOffTheFirst) {
     EXPECT_TRUE(restSilent) << "then silence: every sound plays once";
 }
 
+// After a stretch of silence the device is let go; a sound played then is
+// not lost or clipped: play still returns at once, the device comes back on
+// the side, and the wave is heard whole. Sounds that keep coming keep it.
+TEST(SoundOutput, DeviceIsLetGoInSilenceAndComesBackForTheNextSound) {
+    DiskAudioFile device;
+    ASSERT_TRUE(device.ok());
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    std::vector<std::uint8_t> blip = makeWav(1, 1100, 700, 700);   // 50 ms
+    std::vector<std::uint8_t> late = makeWav(2, 2205, -900, 900);  // 0.1 s, stereo
+    auto waitFor = [](auto done) {
+        for (int i = 0; i < 300 && !done(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        return done();
+    };
+    double lateMs = 0;
+    {
+        platform::WavOut out(std::chrono::milliseconds(300));
+        ASSERT_TRUE(out.ok()) << SDL_GetError();
+        out.prepare(blip.data(), blip.size());
+        out.prepare(late.data(), late.size());
+        for (int i = 0; i < 12; ++i) {  // 0.6 s of sounds, each 50 ms after the last
+            out.play(blip.data(), blip.size());
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        EXPECT_TRUE(out.deviceOpen()) << "kept while sounds keep coming";
+        EXPECT_TRUE(waitFor([&] { return !out.deviceOpen(); })) << "let go after silence";
+        auto t0 = std::chrono::steady_clock::now();
+        out.play(late.data(), late.size());
+        lateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+        EXPECT_TRUE(waitFor([&] { return out.deviceOpen(); })) << "opened again for the sound";
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    EXPECT_LT(lateMs, 5.0) << "play does not wait for the device";
+    // Opening again starts the driver's file afresh: it holds what came after.
+    std::ifstream in(device.path(), std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> s(raw.size() / 2);
+    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    std::size_t i = 0, frames = 0, n = s.size() / 2;
+    while (i < n && s[2 * i] == 0) ++i;
+    while (i < n && s[2 * i] == -900 && s[2 * i + 1] == 900) ++frames, ++i;
+    EXPECT_EQ(frames, 2205u) << "the sound after the pause is heard whole";
+}
+
 // Hostile waves are refused when they are set, quickly and without memory
 // to speak of; the one convertible wave among them is converted there, once,
 // and its play() is then as quick as any other.

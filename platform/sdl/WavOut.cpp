@@ -45,7 +45,7 @@ bool findPcm16(const std::uint8_t* wav, std::size_t size, PcmView& out) {
     return false;
 }
 
-WavOut::WavOut() {
+SDL_AudioDeviceID WavOut::open(SDL_AudioSpec& have) {
     SDL_AudioSpec want{};
     want.freq = Rate;
     want.format = AUDIO_S16SYS;
@@ -54,17 +54,71 @@ WavOut::WavOut() {
     want.samples = 512;
     want.callback = &WavOut::callback;
     want.userdata = this;
-    device_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have_, 0);
-    if (device_ != 0) SDL_PauseAudioDevice(device_, 0);
+    SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id != 0) SDL_PauseAudioDevice(id, 0);
+    return id;
+}
+
+WavOut::WavOut(std::chrono::milliseconds release) : release_(release) {
+    device_ = open(have_);
+    available_ = device_ != 0;
+#ifndef __EMSCRIPTEN__
+    // The page has no threads to spare and the browser mixes anyway: there
+    // the device simply stays open.
+    if (available_) keeper_ = std::thread([this] { keep(); });
+#endif
 }
 
 WavOut::~WavOut() {
+    if (keeper_.joinable()) {
+        {
+            std::lock_guard<std::mutex> g(mutex_);
+            quit_ = true;
+        }
+        wake_.notify_one();
+        keeper_.join();
+    }
     if (device_ != 0) SDL_CloseAudioDevice(device_);
+}
+
+bool WavOut::deviceOpen() {
+    std::lock_guard<std::mutex> g(mutex_);
+    return device_ != 0;
+}
+
+// The keeper thread: the only one that opens and closes the device after the
+// output is made. It never holds our lock while SDL opens or closes, because
+// closing waits for the device thread, which takes our lock to mix.
+void WavOut::keep() {
+    std::unique_lock<std::mutex> lk(mutex_);
+    while (!quit_) {
+        if (device_ == 0) {
+            wake_.wait(lk, [this] { return quit_ || samples_ != nullptr; });
+            if (quit_) break;
+            lk.unlock();
+            SDL_AudioSpec have{};
+            SDL_AudioDeviceID id = open(have);
+            lk.lock();
+            device_ = id;
+            // A server gone away: this sound is dropped, the next one tries again.
+            if (id == 0) samples_ = source_ = nullptr;
+            continue;
+        }
+        unsigned seen = plays_;
+        if (wake_.wait_for(lk, release_, [&] { return quit_ || plays_ != seen; })) continue;
+        if (samples_ != nullptr) continue;  // a long sound still playing
+        SDL_AudioDeviceID id = device_;
+        device_ = 0;
+        lk.unlock();
+        SDL_CloseAudioDevice(id);
+        lk.lock();
+    }
 }
 
 void SDLCALL WavOut::callback(void* self, Uint8* stream, int len) { static_cast<WavOut*>(self)->fill(stream, len); }
 
 void WavOut::fill(Uint8* stream, int len) {
+    std::lock_guard<std::mutex> g(mutex_);
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     std::size_t outFrames = static_cast<std::size_t>(len) / 4;
     std::size_t i = 0;
@@ -87,29 +141,21 @@ void WavOut::fill(Uint8* stream, int len) {
     std::memset(out + i * 2, 0, (outFrames - i) * 4);
 }
 
-void WavOut::lock() {
-    if (device_ != 0) SDL_LockAudioDevice(device_);
-}
-
-void WavOut::unlock() {
-    if (device_ != 0) SDL_UnlockAudioDevice(device_);
-}
-
 void WavOut::stop() {
-    lock();
+    std::lock_guard<std::mutex> g(mutex_);
     samples_ = nullptr;
     source_ = nullptr;
-    unlock();
 }
 
 void WavOut::released(const std::uint8_t* wav) {
     if (!wav) return;
-    lock();
-    if (source_ == wav) {
-        samples_ = nullptr;
-        source_ = nullptr;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        if (source_ == wav) {
+            samples_ = nullptr;
+            source_ = nullptr;
+        }
     }
-    unlock();
     prepared_.erase(wav);
 }
 
@@ -191,13 +237,20 @@ void WavOut::play(const std::uint8_t* wav, std::size_t size) {
         return;
     }
     const Prepared& p = it->second;
-    lock();
-    source_ = wav;
-    samples_ = p.samples;
-    frames_ = p.frames;
-    channels_ = p.channels;
-    pos_ = 0;
-    unlock();
+    bool wake;
+    {
+        std::lock_guard<std::mutex> g(mutex_);
+        source_ = wav;
+        samples_ = p.samples;
+        frames_ = p.frames;
+        channels_ = p.channels;
+        pos_ = 0;
+        ++plays_;
+        wake = device_ == 0;
+    }
+    // Only a let-go device needs the keeper at once; otherwise it sees the
+    // count at its next look.
+    if (wake) wake_.notify_one();
 }
 
 }  // namespace platform

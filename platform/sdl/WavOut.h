@@ -2,8 +2,12 @@
 // One-voice WAV playback: starting a sound cuts off the one playing.
 #include <SDL.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -28,12 +32,24 @@ constexpr std::size_t MaxConvertedBytes = 16u << 20;
 // The wave as 16-bit stereo at the device's rate; empty if it cannot be played.
 std::vector<std::int16_t> convertWav(const std::uint8_t* wav, std::size_t size);
 
+// The device is opened when the output is made. On the desktop it is let go
+// after a stretch of silence, so that an idle game costs no mixing thread and
+// the sound server may put the card to sleep, and opened again on a side
+// thread when a sound comes, so that play never waits for the sound server.
 class WavOut {
 public:
     static constexpr int Rate = 22050;
-    WavOut();
+    // Silence for between one and two of these lets the device go; the game's
+    // sounds come every few seconds in play, so it is kept through a game.
+    static constexpr std::chrono::milliseconds DefaultRelease{4000};
+    explicit WavOut(std::chrono::milliseconds release = DefaultRelease);
     ~WavOut();
-    bool ok() const { return device_ != 0; }
+    WavOut(const WavOut&) = delete;
+    WavOut& operator=(const WavOut&) = delete;
+    // The device could be opened when the output was made.
+    bool ok() const { return available_; }
+    // The device is open right now (it is let go after silence).
+    bool deviceOpen();
     // A wave's bytes have been set: all the work of reading and converting
     // them is done here, once, so that play never allocates or converts.
     void prepare(const std::uint8_t* wav, std::size_t size);
@@ -54,14 +70,22 @@ private:
         std::vector<std::int16_t> converted;
     };
     static void SDLCALL callback(void* self, Uint8* stream, int len);
-    void lock();
-    void unlock();
+    SDL_AudioDeviceID open(SDL_AudioSpec& have);
+    void keep();
     // Touched by the game thread only; the device reads a prepared entry's
     // samples, which stay put until that wave is released.
     std::unordered_map<const std::uint8_t*, Prepared> prepared_;
-    SDL_AudioDeviceID device_ = 0;
+    bool available_ = false;
     SDL_AudioSpec have_{};
-    // Guarded by the device lock.
+    std::chrono::milliseconds release_;
+    std::thread keeper_;
+    std::condition_variable wake_;
+    // Our own lock, never SDL's device lock: the device may be closed, and
+    // the keeper must be able to close it while the game plays on.
+    std::mutex mutex_;
+    SDL_AudioDeviceID device_ = 0;  // changed by the keeper only
+    unsigned plays_ = 0;            // counts play calls, so the keeper sees activity
+    bool quit_ = false;
     const std::uint8_t* source_ = nullptr;  // the wave image being played
     const std::uint8_t* samples_ = nullptr;
     std::size_t frames_ = 0;
