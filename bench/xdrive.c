@@ -5,6 +5,8 @@
  *   morvane_xdrive click X Y            a left click at window coordinates
  *   morvane_xdrive play SECONDS         sweeps the pointer over the field every
  *                                       40 ms and clicks once a second (relaunch)
+ *   morvane_xdrive sweep SECONDS        the same sweep without the clicks, to
+ *                                       weigh the input alone (e.g. in the menu)
  *   morvane_xdrive latency N            N pointer jumps; for each, the time until
  *                                       the bar's row on screen changes; prints
  *                                       the median in milliseconds */
@@ -91,8 +93,9 @@ int main(int argc, char** argv) {
     XTranslateCoordinates(dpy, w, DefaultRootWindow(dpy), 0, 0, &origin_x, &origin_y, &child);
     if (strcmp(argv[1], "click") == 0 && argc == 4) {
         click(atoi(argv[2]), atoi(argv[3]));
-    } else if (strcmp(argv[1], "play") == 0 && argc == 3) {
-        double end = now_ms() + atof(argv[2]) * 1000, next_click = 0;
+    } else if ((strcmp(argv[1], "play") == 0 || strcmp(argv[1], "sweep") == 0) && argc == 3) {
+        double end = now_ms() + atof(argv[2]) * 1000;
+        double next_click = strcmp(argv[1], "play") == 0 ? 0 : end;
         int x = 40, dx = 7;
         while (now_ms() < end) {
             if (now_ms() >= next_click) {
