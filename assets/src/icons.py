@@ -2,22 +2,17 @@
 """Draws the desktop icons of Morvane: the window icon's skull at every size.
 
 The skull is one list of shapes on a 128 x 128 grid, the same drawing the
-window icon is shrunk from (main() checks that it still gives MAINICON.ico's
-pixels). Each size is rendered on its own from the shapes, supersampled and
-box-filtered, so edges stay sharp; below 48 pixels the shapes are simplified
-and snapped to the pixel grid, since teeth and a trickle of blood one pixel
-wide turn to mud when shrunk.
+window icon is shrunk from (strips.icon_image). Each size is rendered on its
+own from the shapes, supersampled and box-filtered, so edges stay sharp;
+below 48 pixels the shapes are simplified and snapped to the pixel grid,
+since teeth and a trickle of blood one pixel wide turn to mud when shrunk.
 """
 import os
 import struct
-import sys
 import zlib
 
 import numpy as np
 from PIL import Image, ImageDraw
-
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import strips  # noqa: E402  (the window icon's palette and its own drawing, to check against)
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'icons')
 SIZES = (16, 24, 32, 48, 64, 128, 256)
@@ -159,21 +154,7 @@ def write_png(path, img):
         f.write(png)
 
 
-def check_same_skull_as_window_icon():
-    """The shapes at 128, shrunk as the window icon is, must give its very pixels."""
-    img = to_image(render(full_shapes(), GRID, 1), rounding=0).resize((32, 32), Image.LANCZOS)
-    a = np.asarray(img, float)
-    pal = np.array(strips.ICON_PALETTE, float)
-    idx = ((a[..., None, :3] - pal[None, None]) ** 2).sum(-1).argmin(-1)
-    clear = a[..., 3] < 110
-    idx[clear] = 0
-    want_idx, want_clear = strips.icon_image()
-    if not (np.array_equal(idx, want_idx) and np.array_equal(clear, want_clear)):
-        sys.exit('icons.py: the skull no longer matches the window icon (strips.icon_image)')
-
-
 def main():
-    check_same_skull_as_window_icon()
     os.makedirs(OUT, exist_ok=True)
     for n in SIZES:
         shapes = small_shapes(n) if n <= 32 else full_shapes()

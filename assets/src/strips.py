@@ -936,63 +936,15 @@ ICON_PALETTE = [
 
 
 def icon_image():
-    """A red-eyed skull with a drop of blood, on transparent background."""
-    n = 128
-    yy, xx = np.mgrid[0:n, 0:n].astype(float)
-    rgb = np.zeros((n, n, 3))
-    alpha = np.zeros((n, n))
-
-    def m_ell(box):
-        return mask(lambda d: d.ellipse(box, fill=255), 0, (n, n))
-
-    def m_poly(pts):
-        return mask(lambda d: d.polygon(pts, fill=255), 0, (n, n))
-
-    def put(m, colour):
-        nonlocal rgb, alpha
-        m = m[..., None]
-        c = colour if isinstance(colour, np.ndarray) else c3(colour)
-        rgb = rgb * (1 - m) + c * m
-        alpha = np.maximum(alpha, m[..., 0])
-
-    cx = 56
-    lx, ly, lz = np.array([-0.5, -0.6, 0.62]) / np.linalg.norm([-0.5, -0.6, 0.62])
-    nx, ny = (xx - cx) / 50, (yy - 52) / 50
-    nz = np.sqrt(np.clip(1 - nx * nx - ny * ny, 0, 1))
-    shade = 0.45 + 0.6 * np.clip(nx * lx + ny * ly + nz * lz, 0, 1)
-    bone = np.clip(c3((232, 224, 205))[None, None] * shade[..., None], 0, 1)
-    put(m_ell((6, 4, 106, 96)), (20, 16, 16))
-    put(m_poly([(28, 70), (84, 70), (82, 112), (30, 112)]), (20, 16, 16))
-    put(m_ell((10, 8, 102, 92)), bone)
-    put(m_poly([(32, 70), (80, 70), (78, 108), (34, 108)]), bone)
-    put(m_ell((10, 60, 44, 88)), (60, 50, 45))
-    put(m_ell((68, 60, 102, 88)), (60, 50, 45))
-    # eye sockets with glowing red eyes
-    for ex in (36, 76):
-        put(m_ell((ex - 17, 38, ex + 17, 70)), (8, 4, 4))
-        put(m_ell((ex - 9, 46, ex + 9, 64)), (200, 10, 10))
-        put(m_ell((ex - 4, 50, ex + 4, 58)), (255, 130, 100))
-    put(m_poly([(56, 68), (49, 84), (63, 84)]), (8, 4, 4))
-    # teeth
-    put(m_poly([(34, 88), (78, 88), (76, 106), (36, 106)]), (8, 4, 4))
-    for i in range(5):
-        x0 = 36 + i * 8.2
-        put(mask(lambda d, x0=x0: d.rectangle((x0 + 1, 89, x0 + 7, 104), fill=255), 0, (n, n)), bone)
-    # a drop of blood running from the right eye, and a large drop below right
-    put(m_poly([(84, 64), (90, 64), (89, 88), (85, 88)]), (175, 8, 8))
-    put(m_poly([(104, 60), (92, 90), (116, 90)]), (30, 0, 0))
-    put(m_ell((90, 80, 118, 110)), (30, 0, 0))
-    put(m_poly([(104, 64), (94, 90), (114, 90)]), (180, 10, 10))
-    put(m_ell((93, 83, 115, 107)), (180, 10, 10))
-    put(m_ell((97, 88, 103, 96)), (255, 120, 90))
-    im_rgb = Image.fromarray((np.clip(rgb, 0, 1) * 255).astype(np.uint8), 'RGB')
-    im_a = Image.fromarray((alpha * 255).astype(np.uint8), 'L')
-    small = Image.merge('RGBA', (*im_rgb.split(), im_a)).resize((32, 32), Image.LANCZOS)
-    a = np.asarray(small, float)
+    """A red-eyed skull with a drop of blood, on transparent background: the
+    desktop icons' skull (icons.full_shapes) drawn at 128 pixels, shrunk to
+    32 and put on the icon's palette."""
+    import icons  # here, not at the top: icons reads this module's palette
+    big = icons.to_image(icons.render(icons.full_shapes(), icons.GRID, 1), rounding=0)
+    a = np.asarray(big.resize((32, 32), Image.LANCZOS), float)
     pal = np.array(ICON_PALETTE, float)
     # un-premultiply is unnecessary: the edge pixels are near-black outline anyway
-    d = ((a[..., None, :3] - pal[None, None]) ** 2).sum(-1)
-    idx = d.argmin(-1)
+    idx = ((a[..., None, :3] - pal[None, None]) ** 2).sum(-1).argmin(-1)
     clear = a[..., 3] < 110
     idx[clear] = 0
     return idx, clear
