@@ -232,12 +232,8 @@ public:
     }
 
     void playSound(const std::uint8_t* wav, std::size_t size) override {
-        if (!audio_ || screen_.muted()) return;
-        if (!wav || size == 0) {
-            audio_->stop();
-        } else {
-            audio_->play(wav, size);
-        }
+        // No wave (or one never handed over) just stops the sound playing.
+        if (audio_ && !screen_.muted()) audio_->play(wav, size);
     }
 
     void soundLoaded(const std::uint8_t* wav, std::size_t size) override {
