@@ -14,7 +14,6 @@
 #include <utility>
 
 #include "../Exceptions.h"
-#include "../Windows.h"
 #include "SdlInput.h"
 #include "SdlScreen.h"
 #include "WavOut.h"
@@ -201,12 +200,7 @@ public:
         return static_cast<std::uint32_t>(ms);
     }
 
-    bool keyHeld(int vk) override {
-        const Uint8* keys = SDL_GetKeyboardState(nullptr);
-        if (vk == VK_LEFT) return keys[SDL_SCANCODE_LEFT] != 0;
-        if (vk == VK_RIGHT) return keys[SDL_SCANCODE_RIGHT] != 0;
-        return false;
-    }
+    bool keyHeld(int vk) override { return arrowKeyHeld(vk); }
 
     void present(const std::uint32_t* pixels, int pitch, const TRect* rects, int count) override {
         if (!window_) return;

@@ -1,5 +1,7 @@
 #include "SdlInput.h"
 
+#include "../Windows.h"
+
 namespace platform {
 
 bool translateEvent(const SDL_Event& e, InputEvent& out) {
@@ -47,6 +49,13 @@ bool translateEvent(const SDL_Event& e, InputEvent& out) {
         default:
             return false;
     }
+}
+
+bool arrowKeyHeld(int vk) {
+    const Uint8* keys = SDL_GetKeyboardState(nullptr);
+    if (vk == VK_LEFT) return keys[SDL_SCANCODE_LEFT] != 0;
+    if (vk == VK_RIGHT) return keys[SDL_SCANCODE_RIGHT] != 0;
+    return false;
 }
 
 }  // namespace platform

@@ -10,7 +10,6 @@
 #include <optional>
 
 #include "../Exceptions.h"
-#include "../Windows.h"
 #include "../sdl/SdlBackend.h"
 #include "../sdl/SdlInput.h"
 #include "../sdl/WavOut.h"
@@ -145,12 +144,7 @@ public:
         return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::floor(emscripten_get_now())));
     }
 
-    bool keyHeld(int vk) override {
-        const Uint8* keys = SDL_GetKeyboardState(nullptr);
-        if (vk == VK_LEFT) return keys[SDL_SCANCODE_LEFT] != 0;
-        if (vk == VK_RIGHT) return keys[SDL_SCANCODE_RIGHT] != 0;
-        return false;
-    }
+    bool keyHeld(int vk) override { return arrowKeyHeld(vk); }
 
     void present(const std::uint32_t* pixels, int pitch, const TRect* rects, int count) override {
         if (!window_) return;
