@@ -354,8 +354,7 @@ void TApplication::present() {
     if (!f || !f->surface_ || f->dirty_.Empty()) return;
     // With no picture showing, the window's own surface is what the player sees.
     SDL_Surface* shown = f->surface_;
-    for (TImage* img : f->images_) {
-        if (!img->Visible() || !img->Picture()) continue;
+    if (std::any_of(f->images_.begin(), f->images_.end(), [](TImage* i) { return i->Visible() && i->Picture(); })) {
         try {
             composeAll();
         } catch (const std::exception& e) {
@@ -364,7 +363,6 @@ void TApplication::present() {
             return;
         }
         shown = frame_;
-        break;
     }
     TRect rects[TDirtyRegion::MaxRects];
     int n = f->dirty_.Count();
