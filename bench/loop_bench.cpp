@@ -6,11 +6,11 @@
 
 #include <cstdlib>
 
-#include "../game/Form1.h"
-#include "../game/PlayState.h"
-#include "../platform/Forms.h"
-#include "../platform/Windows.h"
-#include "../platform/sdl/SdlBackend.h"
+#include "game/Form1.h"
+#include "game/PlayState.h"
+#include "platform/Backend.h"
+#include "platform/Forms.h"
+#include "platform/Windows.h"
 
 namespace {
 // An Easy game on its first stage with the ball in flight, the bricks within reach.
@@ -18,7 +18,7 @@ TForm1& game() {
     static TForm1* form = [] {
         if (!std::getenv("DISPLAY")) setenv("SDL_VIDEODRIVER", "dummy", 0);
         setenv("SDL_AUDIODRIVER", "dummy", 0);
-        platform::startApplication(platform::makeSdlBackend());
+        platform::startApplication(platform::makeBackend());
         Application->Title = "Morvane";
         Application->CreateForm(Form1);
         Application->ShowMainForm();

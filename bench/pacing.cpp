@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <map>
 
-#include "../game/Form1.h"
-#include "../platform/Forms.h"
-#include "../platform/Windows.h"
-#include "../platform/sdl/SdlBackend.h"
+#include "game/Form1.h"
+#include "platform/Backend.h"
+#include "platform/Forms.h"
+#include "platform/Windows.h"
 
 namespace {
 void pushClick(int x, int y) {
@@ -34,7 +34,7 @@ double cpuSeconds() {
 }  // namespace
 
 int main() {
-    platform::startApplication(platform::makeSdlBackend());
+    platform::startApplication(platform::makeBackend());
     Application->Title = "Morvane";
     Application->CreateForm(Form1);
     Application->ShowMainForm();

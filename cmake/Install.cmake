@@ -6,9 +6,6 @@ include(GNUInstallDirs)
 # top-level domain .invalid, which can never belong to anyone.
 set(MORVANE_APP_ID "invalid.morvane.Morvane")
 
-# Games go to games/ (Debian's /usr/games, /usr/local/games from source); a
-# distribution without that habit can pass -DMORVANE_INSTALL_BINDIR=bin.
-set(MORVANE_INSTALL_BINDIR "games" CACHE STRING "Where the executable is installed, relative to the prefix")
 set(MORVANE_INSTALL_DOCDIR "${CMAKE_INSTALL_DATADIR}/doc/morvane")
 
 set(pkg "${CMAKE_CURRENT_BINARY_DIR}/packaging")

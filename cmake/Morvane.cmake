@@ -1,15 +1,16 @@
-# Build settings every target of the project shares.
-option(MORVANE_SANITIZE "Build with AddressSanitizer and UndefinedBehaviorSanitizer" OFF)
-# With clang: everything instrumented for libFuzzer, and the fuzz targets built.
-option(MORVANE_FUZZ "Build the libFuzzer targets (clang only; implies MORVANE_SANITIZE)" OFF)
-if(MORVANE_FUZZ)
-  set(MORVANE_SANITIZE ON)
-endif()
+# Build settings every target of the project shares (the options are set in
+# the top-level CMakeLists.txt).
 
 function(morvane_target_options target)
   target_compile_features(${target} PUBLIC cxx_std_17)
   set_target_properties(${target} PROPERTIES CXX_EXTENSIONS OFF)
   target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Wall -Wextra>)
+  if(MORVANE_WERROR)
+    target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
+  endif()
+  # Project headers are named from the repository root ("platform/Forms.h"),
+  # generated ones from the build's own folder.
+  target_include_directories(${target} PRIVATE "${PROJECT_SOURCE_DIR}" "${PROJECT_BINARY_DIR}/generated")
   if(MORVANE_SANITIZE)
     target_compile_options(${target} PRIVATE $<$<COMPILE_LANGUAGE:CXX>:-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined>)
     target_link_options(${target} PUBLIC -fsanitize=address,undefined)
@@ -68,7 +69,7 @@ function(morvane_embed_files target)
 #include <cstring>
 #include <vector>
 
-#include \"Embedded.h\"
+#include \"assets/Embedded.h\"
 
 ${decls}
 namespace {
@@ -102,6 +103,5 @@ const EmbeddedAsset* FindEmbeddedAsset(const char* name) {
 ")
   set_source_files_properties("${asm}" PROPERTIES OBJECT_DEPENDS "${deps}")
   add_library(${target} STATIC "${asm}" "${table}")
-  target_include_directories(${target} PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
   morvane_target_options(${target})
 endfunction()

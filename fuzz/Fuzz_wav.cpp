@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <vector>
 
+#include "platform/Backend.h"
 #include "platform/Forms.h"
-#include "platform/sdl/SdlBackend.h"
 #include "platform/sdl/WavOut.h"
 #include "sound/WavePlay.h"
 
@@ -22,7 +22,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     byHand = new platform::WavOut();  // before SDL's audio is up: no device
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    platform::startApplication(platform::makeSdlBackend());
+    platform::startApplication(platform::makeBackend());
     return 0;
 }
 

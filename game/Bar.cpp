@@ -1,6 +1,6 @@
 // The player's bar: key step, bounce with its strike zones, and following the mouse.
-#include "../platform/Windows.h"
-#include "Form1.h"
+#include "game/Form1.h"
+#include "platform/Windows.h"
 
 std::int32_t TForm1::BarKeyStepNow() {
     std::int32_t step = 0;

@@ -1,12 +1,13 @@
 // The command line of morvane, one table row per option.
-#include "CommandLine.h"
+#include "game/CommandLine.h"
 
 #include <cstring>
 #include <sstream>
 #include <string>
 
-#include "../platform/Settings.h"
 #include "MorvaneVersion.h"
+#include "platform/desktop/ScaleChoice.h"
+#include "platform/desktop/Settings.h"
 
 namespace {
 
@@ -96,7 +97,10 @@ const Option* FindOption(const char* arg, const char*& attached) {
 CommandLineResult Mistake(std::ostream& err, const std::string& what) {
     err << ProgramName << ": " << what << "\n"
         << "Try '" << ProgramName << " --help' for more information.\n";
-    return {false, 2};
+    CommandLineResult r;
+    r.play = false;
+    r.exitCode = 2;
+    return r;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // The full repaint of the field, the fresh ball, and the random source.
-#include "Form1.h"
+#include "game/Form1.h"
 
 std::uint32_t RandomState = 0;
 

@@ -1,7 +1,7 @@
 // The main window: its settings, its components and the program-wide variables.
-#include "Form1.h"
+#include "game/Form1.h"
 
-#include "FormResource.h"
+#include "game/FormResource.h"
 
 TForm1* Form1 = nullptr;
 

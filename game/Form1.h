@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 
-#include "../platform/Forms.h"
-#include "../sound/WavePlay.h"
-#include "../sprites/BmpList.h"
-#include "PlayState.h"
+#include "game/PlayState.h"
+#include "platform/Forms.h"
+#include "sound/WavePlay.h"
+#include "sprites/BmpList.h"
 
 class TForm1 : public TForm {
 public:

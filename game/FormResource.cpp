@@ -1,11 +1,11 @@
-#include "FormResource.h"
+#include "game/FormResource.h"
 
 #include <cstring>
 
-#include "../assets/Embedded.h"
-#include "../platform/Exceptions.h"
-#include "../platform/Icon.h"
-#include "Form1.h"
+#include "assets/Embedded.h"
+#include "game/Form1.h"
+#include "platform/Exceptions.h"
+#include "platform/Icon.h"
 
 AssetSource& FormAssetSource() {
     static AssetSource source = [](const std::string& name) {

@@ -2,8 +2,8 @@
 #include <cstring>
 #include <string>
 
-#include "../platform/Exceptions.h"
-#include "Form1.h"
+#include "game/Form1.h"
+#include "platform/Exceptions.h"
 
 namespace {
 constexpr std::int32_t _ = CellEmpty;

@@ -1,5 +1,5 @@
 // The difficulty menu, the mouse, and the start of a game.
-#include "Form1.h"
+#include "game/Form1.h"
 
 void TForm1::Timer1Timer(TObject*) {
     MenuFrame += MenuFrameStep;

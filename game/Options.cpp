@@ -1,10 +1,10 @@
-#include "Options.h"
+#include "game/Options.h"
 
 #include <cstdio>
 #include <iostream>
 #include <string>
 
-#include "CommandLine.h"
+#include "game/CommandLine.h"
 
 int ReadStartupChoices(int argc, char** argv, platform::ScreenChoices& choices) {
     CommandLineResult options = ParseCommandLine(argc, argv, std::cout, std::cerr);

@@ -1,6 +1,6 @@
 #pragma once
 // The command line and the remembered choices it may override.
-#include "../platform/Settings.h"
+#include "platform/desktop/Settings.h"
 
 // Reads the command line, then the remembered screen and sound choices, lays
 // the command line's over them and remembers the result. Returns -1 to go on,

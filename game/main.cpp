@@ -2,16 +2,16 @@
 #include <cstdio>
 #include <exception>
 
-#include "../platform/Forms.h"
-#include "../platform/sdl/SdlBackend.h"
-#include "Form1.h"
-#include "Options.h"
+#include "game/Form1.h"
+#include "game/Options.h"
+#include "platform/Backend.h"
+#include "platform/Forms.h"
 
 int main(int argc, char** argv) {
     platform::ScreenChoices screen;
     if (int code = ReadStartupChoices(argc, argv, screen); code >= 0) return code;
     try {
-        platform::startApplication(platform::makeSdlBackend(screen, platform::rememberChoices));
+        platform::startApplication(platform::makeBackend(screen, platform::rememberChoices));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Morvane: %s\n", e.what());
         return 1;

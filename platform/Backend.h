@@ -3,11 +3,12 @@
 // window with SDL, or a scripted stand-in for tests. Game code never sees it.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-#include "Types.h"
+#include "platform/Types.h"
 
 namespace platform {
 
@@ -65,6 +66,16 @@ public:
     virtual void soundReleased(const std::uint8_t* wav) = 0;
 };
 
+struct ScreenChoices;
+
+// The backend this build runs the game with: the desktop window or the page,
+// as the build chose (MORVANE_BACKEND).
+std::unique_ptr<Backend> makeBackend();
+// The same at the player's chosen scale, fullscreen and sound; `changed`
+// hears the choices the player changes with a key while the game runs.
+std::unique_ptr<Backend> makeBackend(const ScreenChoices& choices, std::function<void(const ScreenChoices&)> changed);
+
+// The installed backend; throws when there is none.
 Backend& backend();
 bool hasBackend();
 // Installs the backend used from now on; returns the previous one.

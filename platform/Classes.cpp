@@ -1,4 +1,4 @@
-#include "Classes.h"
+#include "platform/Classes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -6,7 +6,7 @@
 #include <new>
 #include <stdexcept>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
 
 void TPersistent::Assign(TPersistent* source) {
     // Nothing can copy itself into another class here: the framework's answer.

@@ -1,39 +1,16 @@
-#include "Forms.h"
+#include "platform/Forms.h"
 
 #include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
 
-#include "Exceptions.h"
-#include "Windows.h"
+#include "platform/Exceptions.h"
+#include "platform/Windows.h"
 
 TApplication* Application = nullptr;
 
 namespace platform {
-namespace {
-// Never destroyed at exit: when the display connection dies, Xlib ends the
-// process with exit(), and tearing the window down then would spin on the
-// dead connection. The program stops its backend itself (stopApplication).
-std::unique_ptr<Backend>& backendSlot() {
-    static auto* slot = new std::unique_ptr<Backend>();
-    return *slot;
-}
-}  // namespace
-
-Backend& backend() {
-    auto& b = backendSlot();
-    if (!b) throw Exception("No platform backend installed");
-    return *b;
-}
-
-bool hasBackend() { return backendSlot() != nullptr; }
-
-std::unique_ptr<Backend> setBackend(std::unique_ptr<Backend> b) {
-    std::swap(backendSlot(), b);
-    return b;
-}
-
 void startApplication(std::unique_ptr<Backend> b) {
     stopApplication();
     setBackend(std::move(b));
@@ -46,17 +23,6 @@ void stopApplication() {
     setBackend(nullptr);
 }
 }  // namespace platform
-
-std::uint32_t GetTickCount() { return platform::backend().tickCount(); }
-
-std::int16_t GetKeyState(int vk) {
-    return platform::backend().keyHeld(vk) ? static_cast<std::int16_t>(-128) : static_cast<std::int16_t>(0);
-}
-
-bool sndPlaySound(const void* memory, std::size_t size, unsigned) {
-    platform::backend().playSound(static_cast<const std::uint8_t*>(memory), memory ? size : 0);
-    return memory != nullptr;
-}
 
 // ---- TImage ----
 
@@ -117,16 +83,13 @@ void TTimer::SetEnabled(bool on) {
 
 TForm::TForm(TComponent* owner) : TComponent(owner) {}
 
-TForm::~TForm() {
-    if (surface_) platform::freeSurface(surface_);
-}
+TForm::~TForm() = default;
 
 void TForm::SetClientSize(int width, int height) {
-    if (surface_) platform::freeSurface(surface_);
     surface_ = platform::createSurface(width, height);
     clientWidth_ = width;
     clientHeight_ = height;
-    canvas_.Attach(surface_, &dirty_);
+    canvas_.Attach(surface_.get(), &dirty_);
     dirty_.AddAll(width, height);
 }
 
@@ -165,7 +128,6 @@ TApplication::TApplication() : TComponent(nullptr) {}
 TApplication::~TApplication() {
     OnIdle = nullptr;
     forms_.clear();
-    if (frame_) platform::freeSurface(frame_);
 }
 
 void TApplication::adoptForm(std::unique_ptr<TForm> form) {
@@ -236,13 +198,27 @@ std::uint32_t TApplication::msUntilNextTimer(std::uint32_t now) const {
     return best;
 }
 
+namespace {
+// An exception escaping a handler is shown in a message box, and the loop goes on.
+template <class Handler>
+void showingErrors(TApplication& app, Handler&& handler) {
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        app.ShowException(e.what());
+    } catch (...) {
+        app.ShowException("Unknown error");
+    }
+}
+}  // namespace
+
 // Input and timer messages come in order; a paint is made only once nothing
 // else waits, and several requests give one paint.
 bool TApplication::dispatchOne() {
     if (!queue_.empty()) {
         Message m = queue_.front();
         queue_.pop_front();
-        try {
+        showingErrors(*this, [&] {
             if (m.kind == Message::Kind::Timer) {
                 TTimer* t = m.timer;
                 t->pending_ = false;
@@ -250,22 +226,12 @@ bool TApplication::dispatchOne() {
             } else {
                 dispatchInput(m.input);
             }
-        } catch (const std::exception& e) {
-            ShowException(e.what());
-        } catch (...) {
-            ShowException("Unknown error");
-        }
+        });
         return true;
     }
     if (paintPending_) {
         paintPending_ = false;
-        try {
-            paint();
-        } catch (const std::exception& e) {
-            ShowException(e.what());
-        } catch (...) {
-            ShowException("Unknown error");
-        }
+        showingErrors(*this, [&] { paint(); });
         return true;
     }
     return false;
@@ -274,7 +240,7 @@ bool TApplication::dispatchOne() {
 void TApplication::paint() {
     TForm* f = mainForm_;
     if (!f || !f->surface_) return;
-    SDL_FillRect(f->surface_, nullptr,
+    SDL_FillRect(f->surface_.get(), nullptr,
                  SDL_MapRGB(f->surface_->format, static_cast<Uint8>(GetRValue(f->Color)),
                             static_cast<Uint8>(GetGValue(f->Color)), static_cast<Uint8>(GetBValue(f->Color))));
     f->dirty_.AddAll(f->clientWidth_, f->clientHeight_);
@@ -330,30 +296,28 @@ void TApplication::dispatchInput(const platform::InputEvent& ev) {
 
 void TApplication::composeAll() {
     TForm* f = mainForm_;
-    if (!frame_ || frame_->w != f->clientWidth_ || frame_->h != f->clientHeight_) {
-        if (frame_) platform::freeSurface(frame_);
+    if (!frame_ || frame_->w != f->clientWidth_ || frame_->h != f->clientHeight_)
         frame_ = platform::createSurface(f->clientWidth_, f->clientHeight_);
-    }
-    TCanvas frameCanvas(frame_);
+    TCanvas frameCanvas(frame_.get());
     for (int i = 0; i < f->dirty_.Count(); ++i) {
         const TRect& r = f->dirty_.At(i);
         SDL_Rect clip{r.Left, r.Top, r.Width(), r.Height()};
-        SDL_SetClipRect(frame_, &clip);
+        SDL_SetClipRect(frame_.get(), &clip);
         SDL_Rect src = clip;
         SDL_Rect dst = clip;
-        SDL_BlitSurface(f->surface_, &src, frame_, &dst);
+        SDL_BlitSurface(f->surface_.get(), &src, frame_.get(), &dst);
         for (TImage* img : f->images_) {
             if (img->Visible() && img->Picture()) img->Picture()->Draw(frameCanvas, img->Left, img->Top);
         }
     }
-    SDL_SetClipRect(frame_, nullptr);
+    SDL_SetClipRect(frame_.get(), nullptr);
 }
 
 void TApplication::present() {
     TForm* f = mainForm_;
     if (!f || !f->surface_ || f->dirty_.Empty()) return;
     // With no picture showing, the window's own surface is what the player sees.
-    SDL_Surface* shown = f->surface_;
+    SDL_Surface* shown = f->surface_.get();
     if (std::any_of(f->images_.begin(), f->images_.end(), [](TImage* i) { return i->Visible() && i->Picture(); })) {
         try {
             composeAll();
@@ -362,7 +326,7 @@ void TApplication::present() {
             ShowException(e.what());
             return;
         }
-        shown = frame_;
+        shown = frame_.get();
     }
     TRect rects[TDirtyRegion::MaxRects];
     int n = f->dirty_.Count();
@@ -385,13 +349,7 @@ void TApplication::Step() {
     if (OnIdle) {
         // A copy: the handler may empty the slot while it runs.
         TIdleEvent idle = OnIdle;
-        try {
-            idle(this, done);
-        } catch (const std::exception& e) {
-            ShowException(e.what());
-        } catch (...) {
-            ShowException("Unknown error");
-        }
+        showingErrors(*this, [&] { idle(this, done); });
     }
     present();
     std::optional<std::uint32_t> until;
@@ -463,6 +421,6 @@ void TApplication::SaveScreenBMP(const std::string& path) {
     TForm* f = mainForm_;
     if (!f) return;
     composeWhole();
-    if (SDL_SaveBMP(frame_, path.c_str()) != 0)
+    if (SDL_SaveBMP(frame_.get(), path.c_str()) != 0)
         throw Exception(std::string("Cannot save ") + path + ": " + SDL_GetError());
 }

@@ -8,10 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "Backend.h"
-#include "Classes.h"
-#include "Graphics.h"
-#include "Types.h"
+#include "platform/Backend.h"
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
+#include "platform/SdlPtrs.h"
+#include "platform/Types.h"
 
 struct SDL_Surface;
 class TForm;
@@ -100,7 +101,7 @@ protected:
 private:
     friend class TImage;
     friend class TApplication;
-    SDL_Surface* surface_ = nullptr;
+    platform::SurfacePtr surface_;
     TDirtyRegion dirty_;
     TCanvas canvas_;
     int clientWidth_ = 0;
@@ -190,7 +191,7 @@ private:
     std::optional<std::uint32_t> idleAgainAt_;
     TImage* pressedImage_ = nullptr;
     bool formCapture_ = false;
-    SDL_Surface* frame_ = nullptr;
+    platform::SurfacePtr frame_;
 };
 
 extern TApplication* Application;

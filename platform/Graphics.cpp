@@ -1,4 +1,4 @@
-#include "Graphics.h"
+#include "platform/Graphics.h"
 
 #include <SDL.h>
 
@@ -6,17 +6,17 @@
 #include <climits>
 #include <cstring>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
+#include "platform/LittleEndian.h"
 
 namespace platform {
-SDL_Surface* createSurface(int width, int height) {
-    SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888);
+SurfacePtr createSurface(int width, int height) {
+    SurfacePtr s(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGB888));
     if (!s) throw EOutOfRange(std::string("Cannot create a drawing surface: ") + SDL_GetError());
-    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-    SDL_FillRect(s, nullptr, 0);
+    SDL_SetSurfaceBlendMode(s.get(), SDL_BLENDMODE_NONE);
+    SDL_FillRect(s.get(), nullptr, 0);
     return s;
 }
-void freeSurface(SDL_Surface* s) { SDL_FreeSurface(s); }
 }  // namespace platform
 
 namespace {
@@ -34,13 +34,6 @@ bool clipTo(long long& l, long long& t, long long& r, long long& b, int w, int h
     return l < r && t < b;
 }
 
-std::uint32_t rd32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t rd16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-void wr32(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
 }  // namespace
 
 void TDirtyRegion::Add(const TRect& r) {
@@ -218,15 +211,14 @@ void TCanvas::SetPixel(int x, int y, TColor c) {
 // ---- TBitmap ----
 
 TBitmap::TBitmap() = default;
-TBitmap::~TBitmap() { replaceSurface(nullptr); }
+TBitmap::~TBitmap() = default;
 
 int TBitmap::Width() const { return surface_ ? surface_->w : 0; }
 int TBitmap::Height() const { return surface_ ? surface_->h : 0; }
 
-void TBitmap::replaceSurface(SDL_Surface* s) {
-    if (surface_) SDL_FreeSurface(surface_);
-    surface_ = s;
-    canvas_.Attach(s);
+void TBitmap::replaceSurface(platform::SurfacePtr s) {
+    surface_ = std::move(s);
+    canvas_.Attach(surface_.get());
 }
 
 void TBitmap::changed() {
@@ -265,12 +257,12 @@ void TBitmap::Assign(TPersistent* source) {
         changed();
         return;
     }
-    SDL_Surface* copy = nullptr;
+    platform::SurfacePtr copy;
     if (other->surface_) {
         copy = platform::createSurface(other->surface_->w, other->surface_->h);
-        SDL_BlitSurface(other->surface_, nullptr, copy, nullptr);
+        SDL_BlitSurface(other->surface_.get(), nullptr, copy.get(), nullptr);
     }
-    replaceSurface(copy);
+    replaceSurface(std::move(copy));
     transparentColor_ = other->transparentColor_;
     hasTransparentColor_ = other->hasTransparentColor_;
     monochrome_ = other->monochrome_;
@@ -294,7 +286,7 @@ void TBitmap::LoadFromStream(TStream& stream) {
 void TBitmap::ReadData(TStream& stream) {
     std::uint8_t len[4];
     stream.ReadBuffer(len, 4);
-    std::uint32_t n = rd32(len);
+    std::uint32_t n = platform::readLe32(len);
     std::size_t left = stream.Size() - std::min(stream.Size(), stream.Position());
     if (n > left)
         throw EReadError("Bitmap data is cut short: " + std::to_string(n) + " bytes announced, " +
@@ -302,111 +294,4 @@ void TBitmap::ReadData(TStream& stream) {
     std::vector<std::uint8_t> bytes(n);
     if (n) stream.ReadBuffer(bytes.data(), n);
     LoadFromMemory(bytes.data(), n);
-}
-
-namespace {
-[[noreturn]] void invalidBitmap(const std::string& why) { throw EInvalidGraphic("Bitmap image is not valid: " + why); }
-
-// The headers are checked before SDL's loader sees them: it would take some
-// damaged files, allocate for absurd sizes or read a palette out of the
-// pixels. A refused file gets a plain reason. Returns the bits per pixel.
-int checkBmpHeaders(const std::uint8_t* p, std::size_t size) {
-    if (size < 2 || p[0] != 'B' || p[1] != 'M') invalidBitmap("no \"BM\" signature");
-    if (size < 18) invalidBitmap("file shorter than its headers");
-    std::uint32_t offset = rd32(p + 10);
-    std::uint32_t headerSize = rd32(p + 14);
-    const bool core = headerSize == 12;  // the oldest header: 16-bit sizes, 3-byte palette entries
-    if (!core && headerSize < 40) invalidBitmap("unsupported header size " + std::to_string(headerSize));
-    if (size < 14ULL + headerSize) invalidBitmap("file shorter than its headers");
-    long long width, height;
-    int planes, bpp;
-    std::uint32_t compression = 0, coloursUsed = 0;
-    if (core) {
-        width = rd16(p + 18);
-        height = rd16(p + 20);
-        planes = rd16(p + 22);
-        bpp = rd16(p + 24);
-    } else {
-        width = static_cast<std::int32_t>(rd32(p + 18));
-        height = static_cast<std::int32_t>(rd32(p + 22));
-        planes = rd16(p + 26);
-        bpp = rd16(p + 28);
-        compression = rd32(p + 30);
-        coloursUsed = rd32(p + 46);
-    }
-    if (planes != 1) invalidBitmap("planes must be 1");
-    if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32)
-        invalidBitmap(std::to_string(bpp) + " bits per pixel is not supported");
-    // Uncompressed, run lengths of 8 or 4 bits for their own depth, or bit fields.
-    const bool fits = compression == 0 || (compression == 1 && bpp == 8) || (compression == 2 && bpp == 4) ||
-                      (compression == 3 && (bpp == 16 || bpp == 32));
-    if (!fits)
-        invalidBitmap("compression " + std::to_string(compression) + " with " + std::to_string(bpp) +
-                      " bits per pixel is not supported");
-    if (width <= 0 || height == 0 || height == INT32_MIN) invalidBitmap("bad dimensions");
-    long long h = height > 0 ? height : -height;
-    if (width > 16384 || h > 16384) invalidBitmap("image too large");
-    if (compression != 0 && height < 0) invalidBitmap("compressed rows must be stored bottom row first");
-    unsigned long long tables = 14ULL + headerSize;
-    if (compression == 3 && headerSize == 40) tables += 12;  // the three masks follow the header
-    if (bpp <= 8) {
-        if (coloursUsed > (1u << bpp)) invalidBitmap("more palette colours than the depth can index");
-        tables += (coloursUsed ? coloursUsed : 1u << bpp) * (core ? 3ULL : 4ULL);
-    }
-    if (offset < tables) invalidBitmap("pixel data overlaps the headers or the palette");
-    if (compression == 0 || compression == 3) {
-        long long stride = ((width * bpp + 31) / 32) * 4;
-        if (static_cast<unsigned long long>(offset) + stride * h > size) invalidBitmap("pixel data out of bounds");
-    } else if (offset >= size) {
-        invalidBitmap("pixel data out of bounds");
-    }
-    return bpp;
-}
-}  // namespace
-
-void TBitmap::LoadFromMemory(const std::uint8_t* p, std::size_t size) {
-    if (size == 0) {
-        // An empty image, and no notification.
-        replaceSurface(nullptr);
-        monochrome_ = false;
-        return;
-    }
-    const int bpp = checkBmpHeaders(p, size);
-    SDL_Surface* loaded =
-        SDL_LoadBMP_RW(SDL_RWFromConstMem(p, static_cast<int>(std::min<std::size_t>(size, INT_MAX))), 1);
-    if (!loaded) invalidBitmap(SDL_GetError());
-    // Every canvas works in one pixel format; palettes and bit fields end here.
-    SDL_Surface* s = SDL_ConvertSurfaceFormat(loaded, SDL_PIXELFORMAT_RGB888, 0);
-    SDL_FreeSurface(loaded);
-    if (!s) invalidBitmap(SDL_GetError());
-    SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);
-    replaceSurface(s);
-    monochrome_ = bpp == 1;
-    changed();
-}
-
-std::vector<std::uint8_t> TBitmap::SaveToBytes() const {
-    int w = Width(), h = Height();
-    std::size_t stride = ((static_cast<std::size_t>(w) * 24 + 31) / 32) * 4;
-    std::vector<std::uint8_t> out(54 + stride * h, 0);
-    out[0] = 'B';
-    out[1] = 'M';
-    wr32(&out[2], static_cast<std::uint32_t>(out.size()));
-    wr32(&out[10], 54);
-    wr32(&out[14], 40);
-    wr32(&out[18], static_cast<std::uint32_t>(w));
-    wr32(&out[22], static_cast<std::uint32_t>(h));
-    out[26] = 1;
-    out[28] = 24;
-    wr32(&out[34], static_cast<std::uint32_t>(stride * h));
-    for (int y = 0; y < h; ++y) {
-        std::uint8_t* row = &out[54 + stride * (h - 1 - y)];
-        for (int x = 0; x < w; ++x) {
-            TColor c = canvas_.Pixel(x, y);
-            row[x * 3] = static_cast<std::uint8_t>(GetBValue(c));
-            row[x * 3 + 1] = static_cast<std::uint8_t>(GetGValue(c));
-            row[x * 3 + 2] = static_cast<std::uint8_t>(GetRValue(c));
-        }
-    }
-    return out;
 }

@@ -6,8 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "Classes.h"
-#include "Types.h"
+#include "platform/Classes.h"
+#include "platform/SdlPtrs.h"
+#include "platform/Types.h"
 
 struct SDL_Surface;
 
@@ -127,9 +128,9 @@ public:
     }
 
 private:
-    void replaceSurface(SDL_Surface* s);
+    void replaceSurface(platform::SurfacePtr s);
     void changed();
-    SDL_Surface* surface_ = nullptr;
+    platform::SurfacePtr surface_;
     TCanvas canvas_;
     TColor transparentColor_ = clBlack;
     bool hasTransparentColor_ = false;
@@ -164,6 +165,5 @@ private:
 
 namespace platform {
 // Creates a surface in the one pixel format every canvas uses.
-SDL_Surface* createSurface(int width, int height);
-void freeSurface(SDL_Surface* s);
+SurfacePtr createSurface(int width, int height);
 }  // namespace platform

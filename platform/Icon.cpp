@@ -1,35 +1,32 @@
-#include "Icon.h"
+#include "platform/Icon.h"
 
 #include <string>
 
-#include "Exceptions.h"
+#include "platform/Exceptions.h"
+#include "platform/LittleEndian.h"
 
 namespace platform {
 namespace {
-std::uint32_t rd32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t rd16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
 [[noreturn]] void bad(const std::string& why) { throw EInvalidGraphic("Icon image is not valid: " + why); }
 }  // namespace
 
 DecodedIcon decodeIcon(const std::uint8_t* d, std::size_t size) {
     if (size < 6 + 16) bad("file too short");
-    if (rd16(d) != 0 || rd16(d + 2) != 1 || rd16(d + 4) < 1) bad("no icon directory");
-    std::uint32_t bytes = rd32(d + 6 + 8);
-    std::uint32_t offset = rd32(d + 6 + 12);
+    if (readLe16(d) != 0 || readLe16(d + 2) != 1 || readLe16(d + 4) < 1) bad("no icon directory");
+    std::uint32_t bytes = readLe32(d + 6 + 8);
+    std::uint32_t offset = readLe32(d + 6 + 12);
     if (offset > size || bytes > size - offset || bytes < 40) bad("image out of bounds");
     const std::uint8_t* h = d + offset;
-    std::uint32_t headerSize = rd32(h);
-    auto width = static_cast<std::int32_t>(rd32(h + 4));
-    auto doubleHeight = static_cast<std::int32_t>(rd32(h + 8));
-    int bpp = rd16(h + 14);
-    if (headerSize != 40 || rd16(h + 12) != 1 || rd32(h + 16) != 0) bad("unsupported header");
+    std::uint32_t headerSize = readLe32(h);
+    auto width = static_cast<std::int32_t>(readLe32(h + 4));
+    auto doubleHeight = static_cast<std::int32_t>(readLe32(h + 8));
+    int bpp = readLe16(h + 14);
+    if (headerSize != 40 || readLe16(h + 12) != 1 || readLe32(h + 16) != 0) bad("unsupported header");
     if (width <= 0 || width > 256 || doubleHeight <= 0 || doubleHeight > 512 || doubleHeight % 2) bad("bad size");
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 32) bad(std::to_string(bpp) + " bits per pixel is not supported");
     int height = doubleHeight / 2;
     std::size_t colours = bpp <= 8 ? (std::size_t{1} << bpp) : 0;
-    std::uint32_t used = rd32(h + 32);
+    std::uint32_t used = readLe32(h + 32);
     if (bpp <= 8 && used != 0 && used < colours) colours = used;
     std::size_t xorStride = ((static_cast<std::size_t>(width) * bpp + 31) / 32) * 4;
     std::size_t andStride = ((static_cast<std::size_t>(width) + 31) / 32) * 4;

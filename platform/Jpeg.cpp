@@ -7,8 +7,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "Exceptions.h"
-#include "Graphics.h"
+#include "platform/Exceptions.h"
+#include "platform/Graphics.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "WavePlay.h"
+#include "sound/WavePlay.h"
 
-#include "../platform/Backend.h"
-#include "../platform/Exceptions.h"
-#include "../platform/Windows.h"
+#include "platform/Backend.h"
+#include "platform/Exceptions.h"
+#include "platform/Windows.h"
 
 TWaveData::TWaveData() : FData(std::make_unique<TMemoryStream>()) {}
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "../platform/Classes.h"
+#include "platform/Classes.h"
 
 class TWaveData : public TPersistent {
 public:

@@ -1,6 +1,6 @@
-#include "BmpList.h"
+#include "sprites/BmpList.h"
 
-#include "../platform/Exceptions.h"
+#include "platform/Exceptions.h"
 
 TBitmapList::TBitmapList(TComponent* Owner) : TComponent(Owner), FBitmap(std::make_unique<TBitmap>()) {
     FBitmap->OnChange = [this](TObject* Sender) { BitmapChanged(Sender); };

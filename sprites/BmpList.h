@@ -3,8 +3,8 @@
 // one frame at a position.
 #include <memory>
 
-#include "../platform/Classes.h"
-#include "../platform/Graphics.h"
+#include "platform/Classes.h"
+#include "platform/Graphics.h"
 
 class TBitmapList : public TComponent {
 public:

@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "Harness.h"
 #include "game/FormResource.h"
 #include "platform/Exceptions.h"
+#include "tests/Harness.h"
 
 namespace {
 std::atomic<long> allocations{0};

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <iterator>
 
-#include "Harness.h"
 #include "assets/Embedded.h"
 #include "game/FormResource.h"
 #include "platform/Exceptions.h"
+#include "tests/Harness.h"
 
 namespace {
 

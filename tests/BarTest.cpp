@@ -1,6 +1,6 @@
 // The bar: key step, bounce with its strike zones, following the mouse.
-#include "Harness.h"
 #include "platform/Windows.h"
+#include "tests/Harness.h"
 
 namespace {
 

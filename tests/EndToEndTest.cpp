@@ -4,8 +4,8 @@
 #include <functional>
 #include <string_view>
 
-#include "Harness.h"
 #include "platform/Windows.h"
+#include "tests/Harness.h"
 
 namespace {
 

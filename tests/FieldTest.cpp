@@ -2,8 +2,8 @@
 #include <map>
 #include <set>
 
-#include "Harness.h"
 #include "platform/Exceptions.h"
+#include "tests/Harness.h"
 
 namespace {
 

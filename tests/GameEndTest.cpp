@@ -1,12 +1,12 @@
 // Pauses, the end of a game and the result pictures.
-#include "Harness.h"
+#include "tests/Harness.h"
 
 namespace {
 
 class GameEnd : public GameFixture {};
 
 TEST_F(GameEnd, DelayLastsItsLengthPumpingMessagesButNeverTheIdleStep) {
-    F().Timer1->SetEnabled(false);  // as in every pause of the game
+    F().Timer1->SetEnabled(false);                                     // as in every pause of the game
     for (std::uint32_t start : {100000u, 0x7FFFFF00u, 0xFFFFFE00u}) {  // also across 2^31 and the wrap
         hb->now = start;
         int idle = 0, moves = 0;

@@ -1,5 +1,5 @@
 // The difficulty menu, the mouse and the start of a game.
-#include "Harness.h"
+#include "tests/Harness.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <fstream>
 #include <iterator>
 
-#include "Harness.h"
 #include "platform/Exceptions.h"
 #include "platform/Icon.h"
+#include "tests/Harness.h"
 
 namespace {
 

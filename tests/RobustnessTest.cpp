@@ -4,10 +4,10 @@
 #include <iterator>
 #include <random>
 
-#include "Harness.h"
 #include "platform/Exceptions.h"
 #include "platform/Icon.h"
 #include "platform/sdl/WavOut.h"
+#include "tests/Harness.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <iterator>
 #include <thread>
 
-#include "Harness.h"
 #include "game/PlayState.h"
-#include "platform/Viewport.h"
-#include "platform/sdl/SdlBackend.h"
-#include "platform/sdl/SdlScreen.h"
+#include "platform/Backend.h"
+#include "platform/desktop/SdlScreen.h"
+#include "platform/desktop/Viewport.h"
+#include "tests/Harness.h"
 
 using platform::ScreenChoices;
 using platform::SdlScreen;
@@ -384,7 +384,7 @@ TEST(ScreenKeys, MuteStopsTheWaveAndSilencesLaterOnes) {
     std::vector<std::uint8_t> wave = toneWav(22050, 1234);  // 1 s
     std::vector<ScreenChoices> reported;
     {
-        auto b = platform::makeSdlBackend(ScreenChoices{}, [&](const ScreenChoices& c) { reported.push_back(c); });
+        auto b = platform::makeBackend(ScreenChoices{}, [&](const ScreenChoices& c) { reported.push_back(c); });
         b->soundLoaded(wave.data(), wave.size());
         b->playSound(wave.data(), wave.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -413,7 +413,7 @@ TEST(ScreenKeys, StartedMutedPlaysNothing) {
     {
         ScreenChoices muted;
         muted.mute = true;
-        auto b = platform::makeSdlBackend(muted, nullptr);
+        auto b = platform::makeBackend(muted, nullptr);
         b->soundLoaded(wave.data(), wave.size());
         b->playSound(wave.data(), wave.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

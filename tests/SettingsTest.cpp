@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "game/Options.h"
-#include "platform/Settings.h"
+#include "platform/desktop/Settings.h"
 
 using platform::ScreenChoices;
 

@@ -10,10 +10,10 @@
 #include <iterator>
 #include <thread>
 
-#include "Harness.h"
 #include "platform/Exceptions.h"
 #include "platform/sdl/WavOut.h"
 #include "sound/WavePlay.h"
+#include "tests/Harness.h"
 
 namespace {
 

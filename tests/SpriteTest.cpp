@@ -1,7 +1,7 @@
 // The sprite strip: frame geometry, the ignored writes, and drawing.
-#include "Harness.h"
 #include "platform/Exceptions.h"
 #include "sprites/BmpList.h"
+#include "tests/Harness.h"
 
 namespace {
 

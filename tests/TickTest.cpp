@@ -1,5 +1,5 @@
 // The tick: its gate, repaint and descent, walls, bricks, bounces, losses and clears.
-#include "Harness.h"
+#include "tests/Harness.h"
 
 namespace {
 

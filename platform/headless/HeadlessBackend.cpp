@@ -1,9 +1,9 @@
-#include "HeadlessBackend.h"
+#include "platform/headless/HeadlessBackend.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "../Forms.h"
+#include "platform/Forms.h"
 
 namespace platform {
 

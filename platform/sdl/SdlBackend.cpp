@@ -1,5 +1,4 @@
-#include "SdlBackend.h"
-
+// The game in a desktop window, through SDL2.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
 #include <poll.h>
@@ -13,10 +12,9 @@
 #include <string>
 #include <utility>
 
-#include "../Exceptions.h"
-#include "SdlInput.h"
-#include "SdlScreen.h"
-#include "WavOut.h"
+#include "platform/Exceptions.h"
+#include "platform/desktop/SdlScreen.h"
+#include "platform/sdl/SdlCommon.h"
 
 namespace platform {
 // The window's display connection and its file descriptor, or null and -1 (DisplayFd.cpp).
@@ -28,7 +26,7 @@ bool displayHasQueuedEvents(void* display);
 namespace platform {
 namespace {
 
-class SdlBackend : public Backend {
+class SdlBackend : public SdlBackendBase {
 public:
     explicit SdlBackend(ScreenChoices choices = {}, SdlScreen::Changed changed = {})
         : screen_(choices, std::move(changed), [this] {
@@ -48,8 +46,7 @@ public:
         // own pushed events and signals, which end any sleep, can arrive.
         const char* driver = SDL_GetCurrentVideoDriver();
         externalInput_ = !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
-        // No sound device is no reason not to play.
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = std::make_unique<WavOut>();
+        startAudio();
     }
 
     // With no display SDL falls back to drawing nowhere; a player would see
@@ -113,13 +110,10 @@ public:
             SDL_CreateWindow(settings.caption.c_str(), settings.left, settings.top, width, height, SDL_WINDOW_HIDDEN);
         if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
         if (settings.icon.argb && settings.icon.width > 0) {
-            SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(settings.icon.argb),
-                                                                   settings.icon.width, settings.icon.height, 32,
-                                                                   settings.icon.width * 4, SDL_PIXELFORMAT_ARGB8888);
-            if (icon) {
-                SDL_SetWindowIcon(window_, icon);
-                SDL_FreeSurface(icon);
-            }
+            SurfacePtr icon(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(settings.icon.argb),
+                                                               settings.icon.width, settings.icon.height, 32,
+                                                               settings.icon.width * 4, SDL_PIXELFORMAT_ARGB8888));
+            if (icon) SDL_SetWindowIcon(window_, icon.get());
         }
         SDL_ShowWindow(window_);
         display_ = displayConnection(window_, displayFd_);
@@ -129,11 +123,8 @@ public:
     }
 
     void closeWindow() override {
-        if (frameWrap_) SDL_FreeSurface(frameWrap_);
-        frameWrap_ = nullptr;
         screen_.detach();
-        if (window_) SDL_DestroyWindow(window_);
-        window_ = nullptr;
+        SdlBackendBase::closeWindow();
         display_ = nullptr;
         displayFd_ = -1;
     }
@@ -146,15 +137,6 @@ public:
             SDL_PumpEvents();
             displaySpoke_ = false;
         }
-    }
-
-    bool pollEvent(InputEvent& out) override {
-        SDL_Event e;
-        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-            if (screen_.filter(e)) continue;
-            if (translateEvent(e, out)) return true;
-        }
-        return false;
     }
 
     void waitUntil(std::optional<std::uint32_t> tick) override {
@@ -200,47 +182,25 @@ public:
         return static_cast<std::uint32_t>(ms);
     }
 
-    bool keyHeld(int vk) override { return arrowKeyHeld(vk); }
-
     void present(const std::uint32_t* pixels, int pitch, const TRect* rects, int count) override {
         if (!window_) return;
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
-        if (!frameWrap_ || frameWrap_->pixels != pixels) {
-            if (frameWrap_) SDL_FreeSurface(frameWrap_);
-            int w = 0, h = 0;
-            screen_.fieldSize(w, h);
-            frameWrap_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), w, h, 32, pitch,
-                                                            SDL_PIXELFORMAT_RGB888);
-            if (!frameWrap_) return;
-            SDL_SetSurfaceBlendMode(frameWrap_, SDL_BLENDMODE_NONE);
-        }
+        int w = 0, h = 0;
+        screen_.fieldSize(w, h);
+        SDL_Surface* frame = frameSurface(pixels, w, h, pitch);
+        if (!frame) return;
         SDL_Rect sdlRects[TDirtyRegionMax];
-        int n = screen_.present(frameWrap_, target, rects, count, sdlRects, TDirtyRegionMax);
+        int n = screen_.present(frame, target, rects, count, sdlRects, TDirtyRegionMax);
         SDL_UpdateWindowSurfaceRects(window_, sdlRects, n);
     }
 
-    void showError(const std::string& caption, const std::string& text) override {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
-    }
-
-    void playSound(const std::uint8_t* wav, std::size_t size) override {
-        // No wave (or one never handed over) just stops the sound playing.
-        if (audio_ && !screen_.muted()) audio_->play(wav, size);
-    }
-
-    void soundLoaded(const std::uint8_t* wav, std::size_t size) override {
-        if (audio_) audio_->prepare(wav, size);
-    }
-
-    void soundReleased(const std::uint8_t* wav) override {
-        if (audio_) audio_->released(wav);
-    }
+protected:
+    bool filter(SDL_Event& e) override { return screen_.filter(e); }
+    bool muted() const override { return screen_.muted(); }
 
 private:
     static constexpr int TDirtyRegionMax = 64;
-    SDL_Window* window_ = nullptr;
     using Clock = std::chrono::steady_clock;
     static bool timeLeft(Clock::time_point deadline, timespec& ts) {
         auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
@@ -253,17 +213,14 @@ private:
     int displayFd_ = -1;
     bool displaySpoke_ = false;
     bool externalInput_ = true;
-    SDL_Surface* frameWrap_ = nullptr;
-    std::unique_ptr<WavOut> audio_;
     SdlScreen screen_;
 };
 
 }  // namespace
 
-std::unique_ptr<Backend> makeSdlBackend() { return std::make_unique<SdlBackend>(); }
+std::unique_ptr<Backend> makeBackend() { return std::make_unique<SdlBackend>(); }
 
-std::unique_ptr<Backend> makeSdlBackend(const ScreenChoices& choices,
-                                        std::function<void(const ScreenChoices&)> changed) {
+std::unique_ptr<Backend> makeBackend(const ScreenChoices& choices, std::function<void(const ScreenChoices&)> changed) {
     return std::make_unique<SdlBackend>(choices, std::move(changed));
 }
 

@@ -1,6 +1,6 @@
-#include "SdlInput.h"
+#include "platform/sdl/SdlInput.h"
 
-#include "../Windows.h"
+#include "platform/Windows.h"
 
 namespace platform {
 

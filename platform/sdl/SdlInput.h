@@ -2,7 +2,7 @@
 // SDL's events in the framework's terms, shared by the desktop and the page.
 #include <SDL.h>
 
-#include "../Backend.h"
+#include "platform/Backend.h"
 
 namespace platform {
 // True when `e` is input the framework takes (mouse, close, expose), written to `out`.

@@ -1,35 +1,31 @@
-#include "WavOut.h"
+#include "platform/sdl/WavOut.h"
 
 #include <algorithm>
 #include <cstring>
 
+#include "platform/LittleEndian.h"
+
 namespace platform {
-namespace {
-std::uint32_t rd32(const std::uint8_t* p) {
-    return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-std::uint16_t rd16(const std::uint8_t* p) { return static_cast<std::uint16_t>(p[0] | (p[1] << 8)); }
-}  // namespace
 
 bool findPcm16(const std::uint8_t* wav, std::size_t size, PcmView& out) {
     if (!wav || size < 12 || std::memcmp(wav, "RIFF", 4) != 0 || std::memcmp(wav + 8, "WAVE", 4) != 0) return false;
     // A RIFF length larger than the image is trusted only as far as the image goes.
-    std::size_t end = std::min<std::size_t>(size, std::size_t{8} + rd32(wav + 4));
+    std::size_t end = std::min<std::size_t>(size, std::size_t{8} + readLe32(wav + 4));
     std::size_t p = 12;
     bool haveFmt = false;
     int channels = 0, rate = 0, bits = 0, align = 0;
     while (p + 8 <= end) {
         const std::uint8_t* id = wav + p;
-        std::size_t len = rd32(wav + p + 4);
+        std::size_t len = readLe32(wav + p + 4);
         std::size_t body = p + 8;
         if (len > end - body) len = end - body;
         if (std::memcmp(id, "fmt ", 4) == 0) {
             if (len < 16) return false;
-            if (rd16(wav + body) != 1) return false;  // PCM only
-            channels = rd16(wav + body + 2);
-            rate = static_cast<int>(rd32(wav + body + 4));
-            align = rd16(wav + body + 12);
-            bits = rd16(wav + body + 14);
+            if (readLe16(wav + body) != 1) return false;  // PCM only
+            channels = readLe16(wav + body + 2);
+            rate = static_cast<int>(readLe32(wav + body + 4));
+            align = readLe16(wav + body + 12);
+            bits = readLe16(wav + body + 14);
             haveFmt = true;
         } else if (std::memcmp(id, "data", 4) == 0) {
             if (!haveFmt || bits != 16 || (channels != 1 && channels != 2) || align != channels * 2 || rate <= 0)
@@ -166,13 +162,13 @@ std::vector<std::int16_t> convertWav(const std::uint8_t* wav, std::size_t size) 
         return pcm;
     // SDL believes the lengths a file claims and allocates for them: check
     // them here against the bytes really there, and the rate against sense.
-    std::size_t end = std::min<std::size_t>(size, std::size_t{8} + rd32(wav + 4));
+    std::size_t end = std::min<std::size_t>(size, std::size_t{8} + readLe32(wav + 4));
     bool rateOk = false, dataOk = false;
     for (std::size_t p = 12; p + 8 <= end;) {
-        std::size_t len = rd32(wav + p + 4);
+        std::size_t len = readLe32(wav + p + 4);
         std::size_t body = p + 8;
         if (std::memcmp(wav + p, "fmt ", 4) == 0 && len >= 16 && len <= end - body) {
-            std::uint32_t rate = rd32(wav + body + 4);
+            std::uint32_t rate = readLe32(wav + body + 4);
             rateOk = rate >= MinConvertRate && rate <= MaxConvertRate;
         } else if (std::memcmp(wav + p, "data", 4) == 0) {
             dataOk = len <= end - body;

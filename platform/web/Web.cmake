@@ -1,7 +1,5 @@
 # The browser build (emcmake): SDL2 and libjpeg-turbo compiled to wasm from
 # Debian's sources by scripts/build-web, installed under MORVANE_WEB_DEPS.
-set(MORVANE_WEB_DEPS "" CACHE PATH "Prefix of the wasm SDL2 and libjpeg")
-set(MORVANE_WEB_SITE "${CMAKE_BINARY_DIR}/site" CACHE PATH "Where the page is written")
 if(NOT EXISTS "${MORVANE_WEB_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${MORVANE_WEB_DEPS}/lib/libjpeg.a")
   message(FATAL_ERROR "No wasm SDL2/libjpeg under MORVANE_WEB_DEPS='${MORVANE_WEB_DEPS}': build with `make web`")
 endif()
@@ -16,20 +14,13 @@ set_target_properties(JPEG::JPEG PROPERTIES
   IMPORTED_LOCATION "${MORVANE_WEB_DEPS}/lib/libjpeg.a"
   INTERFACE_INCLUDE_DIRECTORIES "${MORVANE_WEB_DEPS}/include")
 
-# The page keeps no settings file (platform/web/WebSettings.cpp), so no ini reader.
-add_library(PkgConfig::INIH INTERFACE IMPORTED)
-
 # Errors are exceptions, as on the desktop (libjpeg's among them).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 
-# Called once the shared targets exist: swaps the desktop window code for the
-# page's, and writes the page next to the program.
+# Called once the shared targets exist: links the program as a page and
+# writes the page next to it.
 function(morvane_web_targets)
-  # The desktop backend waits on the X11 display connection; the page has none.
-  set_source_files_properties(platform/sdl/DisplayFd.cpp platform/sdl/SdlBackend.cpp platform/Settings.cpp
-    PROPERTIES HEADER_FILE_ONLY ON)
-  target_sources(morvane_platform PRIVATE platform/web/WebBackend.cpp platform/web/WebSettings.cpp)
   set_target_properties(morvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${MORVANE_WEB_SITE}" SUFFIX ".js")
   target_link_options(morvane PRIVATE
     # The blocking loop and its pauses run as written; each wait returns to the browser.

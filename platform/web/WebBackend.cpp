@@ -9,10 +9,8 @@
 #include <memory>
 #include <optional>
 
-#include "../Exceptions.h"
-#include "../sdl/SdlBackend.h"
-#include "../sdl/SdlInput.h"
-#include "../sdl/WavOut.h"
+#include "platform/Exceptions.h"
+#include "platform/sdl/SdlCommon.h"
 
 // Hands the tab back to the browser until input arrives or the page clock
 // reaches targetMs (never, when it is negative). The last few milliseconds are
@@ -77,7 +75,7 @@ int SDLCALL wakeOnInput(void*, SDL_Event*) {
     return 1;
 }
 
-class WebBackend : public Backend {
+class WebBackend : public SdlBackendBase {
 public:
     WebBackend() {
         SDL_SetMainReady();
@@ -90,7 +88,7 @@ public:
             throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
         // Web Audio: SDL creates the audio context now, and the browser lets it
         // run from the first click on, which is the menu choice with its sound.
-        if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = std::make_unique<WavOut>();
+        startAudio();
         SDL_AddEventWatch(&wakeOnInput, nullptr);
     }
 
@@ -109,22 +107,7 @@ public:
         if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
     }
 
-    void closeWindow() override {
-        if (frameWrap_) SDL_FreeSurface(frameWrap_);
-        frameWrap_ = nullptr;
-        if (window_) SDL_DestroyWindow(window_);
-        window_ = nullptr;
-    }
-
     void pumpEvents() override { SDL_PumpEvents(); }
-
-    bool pollEvent(InputEvent& out) override {
-        SDL_Event e;
-        while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-            if (translateEvent(e, out)) return true;
-        }
-        return false;
-    }
 
     void waitUntil(std::optional<std::uint32_t> tick) override {
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
@@ -144,59 +127,28 @@ public:
         return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::floor(emscripten_get_now())));
     }
 
-    bool keyHeld(int vk) override { return arrowKeyHeld(vk); }
-
     void present(const std::uint32_t* pixels, int pitch, const TRect* rects, int count) override {
         if (!window_) return;
         SDL_Surface* target = SDL_GetWindowSurface(window_);
         if (!target) return;
-        if (!frameWrap_ || frameWrap_->pixels != pixels) {
-            if (frameWrap_) SDL_FreeSurface(frameWrap_);
-            frameWrap_ = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), target->w, target->h,
-                                                            32, pitch, SDL_PIXELFORMAT_RGB888);
-            if (!frameWrap_) return;
-            SDL_SetSurfaceBlendMode(frameWrap_, SDL_BLENDMODE_NONE);
-        }
+        SDL_Surface* frame = frameSurface(pixels, target->w, target->h, pitch);
+        if (!frame) return;
         for (int i = 0; i < count; ++i) {
             SDL_Rect r{rects[i].Left, rects[i].Top, rects[i].Width(), rects[i].Height()};
             SDL_Rect d = r;
-            SDL_BlitSurface(frameWrap_, &r, target, &d);
+            SDL_BlitSurface(frame, &r, target, &d);
         }
         // The canvas takes the whole picture at once whatever the rectangles.
         SDL_UpdateWindowSurface(window_);
         morvane_presented();
     }
-
-    void showError(const std::string& caption, const std::string& text) override {
-        std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, caption.c_str(), text.c_str(), window_);
-    }
-
-    void playSound(const std::uint8_t* wav, std::size_t size) override {
-        // No wave (or one never handed over) just stops the sound playing.
-        if (audio_) audio_->play(wav, size);
-    }
-
-    void soundLoaded(const std::uint8_t* wav, std::size_t size) override {
-        if (audio_) audio_->prepare(wav, size);
-    }
-
-    void soundReleased(const std::uint8_t* wav) override {
-        if (audio_) audio_->released(wav);
-    }
-
-private:
-    SDL_Window* window_ = nullptr;
-    SDL_Surface* frameWrap_ = nullptr;
-    std::unique_ptr<WavOut> audio_;
 };
 
 }  // namespace
 
-// The program's one backend in the browser build, under the name its entry uses.
 // The page scales the field itself, and nothing is remembered between visits.
-std::unique_ptr<Backend> makeSdlBackend() { return std::make_unique<WebBackend>(); }
-std::unique_ptr<Backend> makeSdlBackend(const ScreenChoices&, std::function<void(const ScreenChoices&)>) {
+std::unique_ptr<Backend> makeBackend() { return std::make_unique<WebBackend>(); }
+std::unique_ptr<Backend> makeBackend(const ScreenChoices&, std::function<void(const ScreenChoices&)>) {
     return std::make_unique<WebBackend>();
 }
 

@@ -1,6 +1,6 @@
 // A page keeps no settings file: the page itself scales the field, and each
 // visit starts with the sound on. Nothing is read, nothing is written.
-#include "../Settings.h"
+#include "platform/desktop/Settings.h"
 
 namespace platform {
 

@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "platform/desktop/Settings.h"
 
 #include <fcntl.h>
 #include <ini.h>
@@ -11,6 +11,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+
+#include "platform/desktop/ScaleChoice.h"
 
 namespace platform {
 

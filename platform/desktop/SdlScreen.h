@@ -7,9 +7,9 @@
 
 #include <functional>
 
-#include "../Settings.h"
-#include "../Types.h"
-#include "../Viewport.h"
+#include "platform/Types.h"
+#include "platform/desktop/Settings.h"
+#include "platform/desktop/Viewport.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 // Where the field sits in a window of any size: the integer scale, the black
 // border around it, and the mapping of points and rectangles between the two.
 // Whole-number scales only, so that every field pixel stays a sharp square.
-#include "Types.h"
+#include "platform/Types.h"
 
 namespace platform {
 

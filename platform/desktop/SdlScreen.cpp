@@ -1,4 +1,4 @@
-#include "SdlScreen.h"
+#include "platform/desktop/SdlScreen.h"
 
 #include <cstdio>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "Viewport.h"
+#include "platform/desktop/Viewport.h"
 
 #include <algorithm>
 

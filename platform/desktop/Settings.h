@@ -17,9 +17,6 @@ struct ScreenChoices {
     bool operator!=(const ScreenChoices& o) const { return !(*this == o); }
 };
 
-// "auto" or a whole number from 1 to MaxScale.
-bool parseScale(const char* text, int& scale);
-
 // $XDG_CONFIG_HOME/morvane/settings.ini, else ~/.config/morvane/settings.ini;
 // empty when the environment names no home.
 std::string settingsPath();

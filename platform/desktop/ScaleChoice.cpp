@@ -1,10 +1,11 @@
-// The scale a player may ask for, on the command line or in the settings file.
+#include "platform/desktop/ScaleChoice.h"
+
 #include <strings.h>
 
 #include <cerrno>
 #include <cstdlib>
 
-#include "Settings.h"
+#include "platform/desktop/Settings.h"
 
 namespace platform {
 

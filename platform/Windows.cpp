@@ -1,0 +1,14 @@
+#include "platform/Windows.h"
+
+#include "platform/Backend.h"
+
+std::uint32_t GetTickCount() { return platform::backend().tickCount(); }
+
+std::int16_t GetKeyState(int vk) {
+    return platform::backend().keyHeld(vk) ? static_cast<std::int16_t>(-128) : static_cast<std::int16_t>(0);
+}
+
+bool sndPlaySound(const void* memory, std::size_t size, unsigned) {
+    platform::backend().playSound(static_cast<const std::uint8_t*>(memory), memory ? size : 0);
+    return memory != nullptr;
+}
