@@ -13,7 +13,8 @@
 namespace platform {
 
 struct InputEvent {
-    enum class Kind { MouseDown, MouseUp, MouseMove, Expose, Close };
+    // Stop: the system asks the program to end now (a signal), even mid-pause.
+    enum class Kind { MouseDown, MouseUp, MouseMove, Expose, Close, Stop };
     Kind kind = Kind::Expose;
     int x = 0;
     int y = 0;

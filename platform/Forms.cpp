@@ -10,6 +10,12 @@
 
 TApplication* Application = nullptr;
 
+namespace {
+// Unwinds the handlers (a pause among them) when the system asks us to stop:
+// a signal must end the game within a moment, not at the end of a pause.
+struct StopNow {};
+}  // namespace
+
 namespace platform {
 void startApplication(std::unique_ptr<Backend> b) {
     stopApplication();
@@ -154,7 +160,11 @@ void TApplication::ShowMainForm() {
 
 void TApplication::Run() {
     ShowMainForm();
-    while (!terminated_) Step();
+    try {
+        while (!terminated_) Step();
+    } catch (const StopNow&) {
+        // Every handler has let go; the window closes as after a close.
+    }
     platform::backend().closeWindow();
 }
 
@@ -162,10 +172,15 @@ void TApplication::pump() {
     platform::Backend& b = platform::backend();
     platform::InputEvent ev;
     b.pumpEvents();
+    bool stop = false;
     while (b.pollEvent(ev)) {
         switch (ev.kind) {
             case platform::InputEvent::Kind::Close:
                 Terminate();
+                break;
+            case platform::InputEvent::Kind::Stop:
+                Terminate();
+                stop = true;
                 break;
             case platform::InputEvent::Kind::Expose:
                 if (mainForm_) mainForm_->dirty_.AddAll(mainForm_->clientWidth_, mainForm_->clientHeight_);
@@ -175,6 +190,7 @@ void TApplication::pump() {
                 queue_.push_back(Message{Message::Kind::Input, ev, nullptr});
         }
     }
+    if (stop && handlerDepth_ > 0) throw StopNow{};
     std::uint32_t now = b.tickCount();
     for (TTimer* t : timers_) {
         if (!t->enabled_ || t->interval_ == 0 || t->pending_) continue;
@@ -198,19 +214,21 @@ std::uint32_t TApplication::msUntilNextTimer(std::uint32_t now) const {
     return best;
 }
 
-namespace {
-// An exception escaping a handler is shown in a message box, and the loop goes on.
 template <class Handler>
-void showingErrors(TApplication& app, Handler&& handler) {
+void TApplication::runHandler(Handler&& handler) {
+    ++handlerDepth_;
     try {
         handler();
+    } catch (const StopNow&) {
+        --handlerDepth_;
+        throw;
     } catch (const std::exception& e) {
-        app.ShowException(e.what());
+        ShowException(e.what());
     } catch (...) {
-        app.ShowException("Unknown error");
+        ShowException("Unknown error");
     }
+    --handlerDepth_;
 }
-}  // namespace
 
 // Input and timer messages come in order; a paint is made only once nothing
 // else waits, and several requests give one paint.
@@ -218,7 +236,7 @@ bool TApplication::dispatchOne() {
     if (!queue_.empty()) {
         Message m = queue_.front();
         queue_.pop_front();
-        showingErrors(*this, [&] {
+        runHandler([&] {
             if (m.kind == Message::Kind::Timer) {
                 TTimer* t = m.timer;
                 t->pending_ = false;
@@ -231,7 +249,7 @@ bool TApplication::dispatchOne() {
     }
     if (paintPending_) {
         paintPending_ = false;
-        showingErrors(*this, [&] { paint(); });
+        runHandler([&] { paint(); });
         return true;
     }
     return false;
@@ -349,7 +367,7 @@ void TApplication::Step() {
     if (OnIdle) {
         // A copy: the handler may empty the slot while it runs.
         TIdleEvent idle = OnIdle;
-        showingErrors(*this, [&] { idle(this, done); });
+        runHandler([&] { idle(this, done); });
     }
     present();
     std::optional<std::uint32_t> until;

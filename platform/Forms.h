@@ -170,6 +170,9 @@ private:
         TTimer* timer;
     };
     void adoptForm(std::unique_ptr<TForm> form);
+    // Runs a handler; an exception escaping it is shown and the loop goes on.
+    template <class Handler>
+    void runHandler(Handler&& handler);
     void pump();
     bool dispatchOne();
     void dispatchInput(const platform::InputEvent& ev);
@@ -188,6 +191,7 @@ private:
     std::vector<TTimer*> timers_;
     bool paintPending_ = false;
     bool terminated_ = false;
+    int handlerDepth_ = 0;
     std::optional<std::uint32_t> idleAgainAt_;
     TImage* pressedImage_ = nullptr;
     bool formCapture_ = false;

@@ -252,6 +252,42 @@ TEST(SoundOutput, DeviceIsLetGoInSilenceAndComesBackForTheNextSound) {
     EXPECT_EQ(frames, 2205u) << "the sound after the pause is heard whole";
 }
 
+// When the sound server goes away under an open device (restarted, or the
+// card unplugged), the next sound opens the device again at once rather than
+// after the silence that lets a device go. Here the driver's file is first a
+// full disk, so SDL finds every write failing and calls the device lost.
+TEST(SoundOutput, ALostDeviceIsOpenedAgainForTheNextSound) {
+    DiskAudioFile device;
+    ASSERT_TRUE(device.ok());
+    const std::string link = std::string(device.path()) + ".link";
+    ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
+    setenv("SDL_DISKAUDIOFILE", link.c_str(), 1);
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    std::vector<std::uint8_t> blip = makeWav(1, 2205, 500, 500);  // 0.1 s
+    {
+        // A release far longer than the test: only the loss can open it again.
+        platform::WavOut out(std::chrono::seconds(60));
+        ASSERT_TRUE(out.ok()) << SDL_GetError();
+        out.prepare(blip.data(), blip.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));  // writes fail meanwhile
+        // The server is back.
+        ASSERT_EQ(unlink(link.c_str()), 0);
+        ASSERT_EQ(symlink(device.path(), link.c_str()), 0);
+        out.play(blip.data(), blip.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    unlink(link.c_str());
+    std::ifstream in(device.path(), std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> s(raw.size() / 2);
+    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    std::size_t i = 0, frames = 0, n = s.size() / 2;
+    while (i < n && s[2 * i] == 0) ++i;
+    while (i < n && s[2 * i] == 500 && s[2 * i + 1] == 500) ++frames, ++i;
+    EXPECT_EQ(frames, 2205u) << "the sound after the loss is heard whole";
+}
+
 // Hostile waves are refused when they are set, quickly and without memory
 // to speak of; the one convertible wave among them is converted there, once,
 // and its play() is then as quick as any other.

@@ -3,18 +3,23 @@
 #include <SDL.h>
 #include <poll.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <utility>
 
 #include "platform/Exceptions.h"
 #include "platform/desktop/SdlScreen.h"
 #include "platform/sdl/SdlCommon.h"
+#include "platform/sdl/StopSignals.h"
 
 namespace platform {
 // The window's display connection and its file descriptor, or null and -1 (DisplayFd.cpp).
@@ -26,6 +31,36 @@ bool displayHasQueuedEvents(void* display);
 namespace platform {
 namespace {
 
+// SDL waits for the window manager to map a shown window with no time limit:
+// one that never does would hold the start for ever, signals unheard.
+class MapWatchdog {
+public:
+    explicit MapWatchdog(std::chrono::milliseconds limit)
+        : thread_([this, limit] {
+              std::unique_lock<std::mutex> lk(mutex_);
+              if (wake_.wait_for(lk, limit, [this] { return done_; })) return;
+              std::fprintf(stderr,
+                           "Morvane: the window was not shown within %lld s: the window manager did not map it\n",
+                           static_cast<long long>(limit.count() / 1000));
+              std::fflush(stderr);
+              _exit(1);
+          }) {}
+    ~MapWatchdog() {
+        {
+            std::lock_guard<std::mutex> g(mutex_);
+            done_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
 class SdlBackend : public SdlBackendBase {
 public:
     explicit SdlBackend(ScreenChoices choices = {}, SdlScreen::Changed changed = {})
@@ -33,6 +68,10 @@ public:
               if (audio_) audio_->stop();
           }) {
         SDL_SetMainReady();
+        // Our own handlers, which wake the loop's wait (see StopSignals.h).
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        catchStopSignals();
+        setStartingUp(true);
         // A click that activates the window is a click in the game too.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
         // The game runs on when the window is minimised or loses focus.
@@ -97,6 +136,7 @@ public:
     }
 
     ~SdlBackend() override {
+        setStartingUp(false);
         audio_.reset();
         closeWindow();
         SDL_Quit();
@@ -115,7 +155,11 @@ public:
                                                                settings.icon.width * 4, SDL_PIXELFORMAT_ARGB8888));
             if (icon) SDL_SetWindowIcon(window_, icon.get());
         }
-        SDL_ShowWindow(window_);
+        {
+            MapWatchdog watchdog(std::chrono::seconds(5));
+            SDL_ShowWindow(window_);
+        }
+        setStartingUp(false);
         display_ = displayConnection(window_, displayFd_);
         // Showing the window read its first events off the connection.
         displaySpoke_ = true;
@@ -139,6 +183,15 @@ public:
         }
     }
 
+    bool pollEvent(InputEvent& out) override {
+        if (takeStopSignal()) {
+            out = InputEvent{};
+            out.kind = InputEvent::Kind::Stop;
+            return true;
+        }
+        return SdlBackendBase::pollEvent(out);
+    }
+
     void waitUntil(std::optional<std::uint32_t> tick) override {
         // The instant the millisecond counter turns to `tick`: waking then, not
         // at the next whole millisecond after it, keeps ticks 12 ms apart.
@@ -150,31 +203,34 @@ public:
             deadline = Clock::time_point(nowMs + std::chrono::milliseconds(ahead));
         }
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        // A stop signal makes this readable, so it ends every wait below.
+        const int stopFd = stopSignalFd();
+        timespec ts{};
+        if (deadline && !timeLeft(*deadline, ts)) return;
         if (displayFd_ >= 0) {
             if (displayHasQueuedEvents(display_)) return;
-            // Sleep on the display connection itself; a signal ends the wait too.
-            pollfd p{displayFd_, POLLIN, 0};
-            timespec ts{};
-            if (deadline && !timeLeft(*deadline, ts)) return;
-            if (ppoll(&p, 1, deadline ? &ts : nullptr, nullptr) != 0) displaySpoke_ = true;
+            // Sleep on the display connection itself.
+            pollfd p[2] = {{displayFd_, POLLIN, 0}, {stopFd, POLLIN, 0}};
+            if (ppoll(p, stopFd >= 0 ? 2 : 1, deadline ? &ts : nullptr, nullptr) > 0 && p[0].revents != 0)
+                displaySpoke_ = true;
             return;
         }
         if (externalInput_) {
-            // No connection to sleep on (Wayland): SDL waits in whole milliseconds.
-            int ms = -1;
-            if (deadline) {
-                ms = static_cast<int>(
-                    std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count());
-                if (ms <= 0) ms = 0;
-            }
-            if (ms != 0 && SDL_WaitEventTimeout(nullptr, ms)) return;
-            if (!deadline) return;
+            // No connection to sleep on (Wayland): SDL waits in whole
+            // milliseconds and cannot watch our pipe, so it waits in slices
+            // short enough for a signal to be heard in time.
+            constexpr long long Slice = 100;
+            long long left = Slice + 1;
+            if (deadline)
+                left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
+            if (left > 0 && SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(left, Slice)))) return;
+            // After a whole slice the loop asks again; else the last fraction of a millisecond below.
+            if (left > Slice || !timeLeft(*deadline, ts)) return;
         }
-        // The rest, or all of it with nothing to listen to; a signal cuts it short.
-        timespec ts{};
+        // The rest, or all of it with nothing else to listen to.
         if (!deadline) ts.tv_nsec = 100 * 1000 * 1000;
-        if (deadline && !timeLeft(*deadline, ts)) return;
-        nanosleep(&ts, nullptr);
+        pollfd p{stopFd, POLLIN, 0};
+        ppoll(&p, stopFd >= 0 ? 1 : 0, &ts, nullptr);
     }
 
     std::uint32_t tickCount() override {

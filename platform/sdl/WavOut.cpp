@@ -101,7 +101,18 @@ void WavOut::keep() {
             continue;
         }
         unsigned seen = plays_;
-        if (wake_.wait_for(lk, release_, [&] { return quit_ || plays_ != seen; })) continue;
+        if (wake_.wait_for(lk, release_, [&] { return quit_ || plays_ != seen; })) {
+            // The sound server went away under the device (restarted, or the
+            // card unplugged): open again now, for the sound just played.
+            if (!quit_ && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED) {
+                SDL_AudioDeviceID id = device_;
+                device_ = 0;
+                lk.unlock();
+                SDL_CloseAudioDevice(id);
+                lk.lock();
+            }
+            continue;
+        }
         if (samples_ != nullptr) continue;  // a long sound still playing
         SDL_AudioDeviceID id = device_;
         device_ = 0;
@@ -242,10 +253,10 @@ void WavOut::play(const std::uint8_t* wav, std::size_t size) {
         channels_ = p.channels;
         pos_ = 0;
         ++plays_;
-        wake = device_ == 0;
+        wake = device_ == 0 || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
     }
-    // Only a let-go device needs the keeper at once; otherwise it sees the
-    // count at its next look.
+    // Only a let-go or lost device needs the keeper at once; otherwise it
+    // sees the count at its next look.
     if (wake) wake_.notify_one();
 }
 
