@@ -162,6 +162,15 @@ TEST_F(Player, PlayStartsTheWaveAndAnEmptyWaveStopsTheSound) {
     EXPECT_EQ(hb->sounds[2].wav, nullptr);
 }
 
+// The interleaved 16-bit stereo samples SDL's file-writing driver wrote.
+std::vector<std::int16_t> deviceSamples(const char* path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
+    std::vector<std::int16_t> s(raw.size() / 2);
+    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    return s;
+}
+
 // Real output through SDL's file-writing audio driver: what reaches the device
 // is the first wave until the second one cuts it off, then all of the second.
 TEST(SoundOutput, ReachesTheDeviceAndASecondSoundCutsOffTheFirst) {
@@ -191,10 +200,7 @@ TEST(SoundOutput, ReachesTheDeviceAndASecondSoundCutsOffTheFirst) {
     std::printf("slowest play() call: %.3f ms\n", slowestPlayMs);
     EXPECT_LT(slowestPlayMs, 5.0) << "play returns at once";
 
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::int16_t> s(raw.size() / 2);
-    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    std::vector<std::int16_t> s = deviceSamples(path);
     std::size_t firstFrames = 0, secondFrames = 0, i = 0;
     std::size_t n = s.size() / 2;
     while (i < n && s[2 * i] == 0) ++i;  // silence before the first sound
@@ -242,10 +248,7 @@ TEST(SoundOutput, DeviceIsLetGoInSilenceAndComesBackForTheNextSound) {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     EXPECT_LT(lateMs, 5.0) << "play does not wait for the device";
     // Opening again starts the driver's file afresh: it holds what came after.
-    std::ifstream in(device.path(), std::ios::binary);
-    std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::int16_t> s(raw.size() / 2);
-    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    std::vector<std::int16_t> s = deviceSamples(device.path());
     std::size_t i = 0, frames = 0, n = s.size() / 2;
     while (i < n && s[2 * i] == 0) ++i;
     while (i < n && s[2 * i] == -900 && s[2 * i + 1] == 900) ++frames, ++i;
@@ -278,10 +281,7 @@ TEST(SoundOutput, ALostDeviceIsOpenedAgainForTheNextSound) {
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     unlink(link.c_str());
-    std::ifstream in(device.path(), std::ios::binary);
-    std::vector<char> raw((std::istreambuf_iterator<char>(in)), {});
-    std::vector<std::int16_t> s(raw.size() / 2);
-    std::memcpy(s.data(), raw.data(), s.size() * 2);
+    std::vector<std::int16_t> s = deviceSamples(device.path());
     std::size_t i = 0, frames = 0, n = s.size() / 2;
     while (i < n && s[2 * i] == 0) ++i;
     while (i < n && s[2 * i] == 500 && s[2 * i + 1] == 500) ++frames, ++i;
