@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the desktop icons of Morvane: the window icon's skull at every size.
+"""Draws the desktop icons of Morvane: the window icon's skull at every size,
+as PNG files and as the Windows program's icon (morvane.ico).
 
 The skull is one list of shapes on a 128 x 128 grid, the same drawing the
 window icon is shrunk from (strips.icon_image). Each size is rendered on its
@@ -140,7 +141,7 @@ def to_image(rgba, rounding=0.5):
     return Image.fromarray((np.clip(rgba, 0, 1) * 255 + rounding).astype(np.uint8), 'RGBA')
 
 
-def write_png(path, img):
+def png_bytes(img):
     """Plain RGBA PNG with no time stamp or other chunk, so reruns give identical files."""
     a = np.asarray(img, dtype=np.uint8)
     h, w, _ = a.shape
@@ -150,15 +151,48 @@ def write_png(path, img):
         return struct.pack('>I', len(data)) + tag + data + struct.pack('>I', zlib.crc32(tag + data))
     png = (b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', w, h, 8, 6, 0, 0, 0))
            + chunk(b'IDAT', zlib.compress(raw, 9)) + chunk(b'IEND', b''))
+    return png
+
+
+def write_png(path, img):
     with open(path, 'wb') as f:
-        f.write(png)
+        f.write(png_bytes(img))
+
+
+def ico_image(img):
+    """One icon image as Windows reads it below 256 pixels: a 32-bit bitmap,
+    rows bottom first, then the one-bit mask of the clear pixels."""
+    a = np.asarray(img, dtype=np.uint8)
+    n = a.shape[0]
+    xor = a[::-1][..., [2, 1, 0, 3]].tobytes()
+    clear = (a[::-1, :, 3] == 0).astype(np.uint8)
+    stride = (n + 31) // 32 * 4
+    mask = b''.join(np.packbits(row).tobytes().ljust(stride, b'\0') for row in clear)
+    header = struct.pack('<IiiHHIIiiII', 40, n, 2 * n, 1, 32, 0, len(xor) + len(mask), 0, 0, 0, 0)
+    return header + xor + mask
+
+
+def write_ico(path, images):
+    """The program's icon for Windows: every size in one file, 256 as PNG."""
+    datas = [png_bytes(img) if n == 256 else ico_image(img) for n, img in images]
+    out = struct.pack('<HHH', 0, 1, len(images))
+    offset = 6 + 16 * len(images)
+    for (n, _), data in zip(images, datas):
+        out += struct.pack('<BBBBHHII', n % 256, n % 256, 0, 0, 1, 32, len(data), offset)
+        offset += len(data)
+    with open(path, 'wb') as f:
+        f.write(out + b''.join(datas))
 
 
 def main():
     os.makedirs(OUT, exist_ok=True)
+    images = []
     for n in SIZES:
         shapes = small_shapes(n) if n <= 32 else full_shapes()
-        write_png(os.path.join(OUT, 'morvane-%d.png' % n), to_image(render(shapes, n, 8)))
+        img = to_image(render(shapes, n, 8))
+        write_png(os.path.join(OUT, 'morvane-%d.png' % n), img)
+        images.append((n, img))
+    write_ico(os.path.join(OUT, 'morvane.ico'), images)
 
 
 if __name__ == '__main__':
