@@ -1,11 +1,11 @@
 #include "tests/Harness.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
 
 #include "game/PlayState.h"
+#include "tests/Portable.h"
 
 void PlatformFixture::SetUp() {
     ResetProgramState();
@@ -103,14 +103,14 @@ std::vector<std::uint8_t> bmpFile(int width, int height, int bitsPerPixel, int c
     return b;
 }
 
-DiskAudioFile::DiskAudioFile() {
-    int fd = mkstemp(path_);
-    ok_ = fd >= 0;
-    if (ok_) close(fd);
-    setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", path_, 1);
+DiskAudioFile::DiskAudioFile() : dir_(makeTempDir("morvane-audio")) {
+    path_ = dir_ + "/device";
+    std::ofstream(std::filesystem::u8path(path_), std::ios::binary);
+    setEnv("SDL_AUDIODRIVER", "disk");
+    setEnv("SDL_DISKAUDIOFILE", path_);
 }
 
 DiskAudioFile::~DiskAudioFile() {
-    if (ok_) std::remove(path_);
+    std::error_code ec;
+    if (!dir_.empty()) std::filesystem::remove_all(std::filesystem::u8path(dir_), ec);
 }

@@ -47,18 +47,19 @@ std::vector<std::uint8_t> bmpFile(int width, int height, int bitsPerPixel, int c
 // True when every pixel of the client rectangle has colour c.
 bool regionIs(int left, int top, int right, int bottom, TColor c);
 
-// SDL's file-writing audio driver aimed at a fresh temporary file, removed
-// again at the end of the test: what reaches the "device" can be read back.
+// SDL's file-writing audio driver aimed at a file in a fresh temporary
+// folder, removed again at the end of the test: what reaches the "device"
+// can be read back.
 class DiskAudioFile {
 public:
     DiskAudioFile();
     ~DiskAudioFile();
     DiskAudioFile(const DiskAudioFile&) = delete;
     DiskAudioFile& operator=(const DiskAudioFile&) = delete;
-    const char* path() const { return path_; }
-    bool ok() const { return ok_; }
+    const char* path() const { return path_.c_str(); }
+    bool ok() const { return !dir_.empty(); }
 
 private:
-    char path_[32] = "/tmp/morvane-audio-XXXXXX";
-    bool ok_ = false;
+    std::string dir_;
+    std::string path_;
 };

@@ -1,7 +1,6 @@
 // The field at any scale: letterbox and mapping, the pixel-exact picture
 // through the presented rectangles, the mouse mapped back, and the player's keys.
 #include <SDL.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>

@@ -1,11 +1,11 @@
 // The wave data and player, the WAV reader, and real sound output.
 #include <SDL.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <thread>
@@ -14,6 +14,7 @@
 #include "platform/sdl/WavOut.h"
 #include "sound/WavePlay.h"
 #include "tests/Harness.h"
+#include "tests/Portable.h"
 
 namespace {
 
@@ -260,11 +261,12 @@ TEST(SoundOutput, DeviceIsLetGoInSilenceAndComesBackForTheNextSound) {
 // after the silence that lets a device go. Here the driver's file is first a
 // full disk, so SDL finds every write failing and calls the device lost.
 TEST(SoundOutput, ALostDeviceIsOpenedAgainForTheNextSound) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here to play a full disk";
     DiskAudioFile device;
     ASSERT_TRUE(device.ok());
     const std::string link = std::string(device.path()) + ".link";
-    ASSERT_EQ(symlink("/dev/full", link.c_str()), 0);
-    setenv("SDL_DISKAUDIOFILE", link.c_str(), 1);
+    std::filesystem::create_symlink("/dev/full", link);
+    setEnv("SDL_DISKAUDIOFILE", link);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     std::vector<std::uint8_t> blip = makeWav(1, 2205, 500, 500);  // 0.1 s
     {
@@ -274,13 +276,13 @@ TEST(SoundOutput, ALostDeviceIsOpenedAgainForTheNextSound) {
         out.prepare(blip.data(), blip.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(600));  // writes fail meanwhile
         // The server is back.
-        ASSERT_EQ(unlink(link.c_str()), 0);
-        ASSERT_EQ(symlink(device.path(), link.c_str()), 0);
+        ASSERT_TRUE(std::filesystem::remove(link));
+        std::filesystem::create_symlink(device.path(), link);
         out.play(blip.data(), blip.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    unlink(link.c_str());
+    std::filesystem::remove(link);
     std::vector<std::int16_t> s = deviceSamples(device.path());
     std::size_t i = 0, frames = 0, n = s.size() / 2;
     while (i < n && s[2 * i] == 0) ++i;
