@@ -4,15 +4,22 @@
 #include <cstring>
 #include <exception>
 #include <iostream>
+#include <string>
+#include <vector>
 
 #include "game/Form1.h"
 #include "game/Options.h"
 #include "platform/Backend.h"
 #include "platform/Forms.h"
+#include "platform/Process.h"
 
 int main(int argc, char** argv) {
+    std::vector<std::string> words = platform::startProcess(argc, argv);
+    std::vector<char*> args;
+    for (std::string& w : words) args.push_back(w.data());
+    args.push_back(nullptr);
     platform::ScreenChoices screen;
-    if (int code = ReadStartupChoices(argc, argv, screen); code >= 0) {
+    if (int code = ReadStartupChoices(static_cast<int>(words.size()), args.data(), screen); code >= 0) {
         // Help or version text that could not be written is an error, as
         // with any program whose output goes nowhere (a full disk, /dev/full).
         std::cout.flush();

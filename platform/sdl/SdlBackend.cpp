@@ -1,14 +1,12 @@
 // The game in a desktop window, through SDL2.
 #define SDL_MAIN_HANDLED
 #include <SDL.h>
-#include <poll.h>
-#include <time.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -17,12 +15,14 @@
 #include <utility>
 
 #include "platform/Exceptions.h"
+#include "platform/Process.h"
 #include "platform/desktop/SdlScreen.h"
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/StopSignals.h"
 
 namespace platform {
-// The window's display connection and its file descriptor, or null and -1 (DisplayFd.cpp).
+// The window's display connection and its file descriptor, or null and -1
+// (DisplayFd.cpp; on Windows the thread's message queue, Display.cpp).
 void* displayConnection(SDL_Window* window, int& fd);
 // Whether events wait in the connection's own queue, already read off the socket.
 bool displayHasQueuedEvents(void* display);
@@ -43,7 +43,7 @@ public:
                            "Morvane: the window was not shown within %lld s: the window manager did not map it\n",
                            static_cast<long long>(limit.count() / 1000));
               std::fflush(stderr);
-              _exit(1);
+              std::_Exit(1);
           }) {}
     ~MapWatchdog() {
         {
@@ -80,6 +80,11 @@ public:
         // We present a few small rectangles per tick: straight to the window
         // system is far cheaper than a full-window texture through OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The taskbar and the title bar take the program's own icon at their sizes.
+        if (programHasIcon()) {
+            SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "1");
+            SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON_SMALL, "1");
+        }
         startVideo();
         // The dummy and offscreen drivers have no input of their own: only our
         // own pushed events and signals, which end any sleep, can arrive.
@@ -149,7 +154,7 @@ public:
         window_ =
             SDL_CreateWindow(settings.caption.c_str(), settings.left, settings.top, width, height, SDL_WINDOW_HIDDEN);
         if (!window_) throw Exception(std::string("Cannot open the window: ") + SDL_GetError());
-        if (settings.icon.argb && settings.icon.width > 0) {
+        if (settings.icon.argb && settings.icon.width > 0 && !programHasIcon()) {
             SurfacePtr icon(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(settings.icon.argb),
                                                                settings.icon.width, settings.icon.height, 32,
                                                                settings.icon.width * 4, SDL_PIXELFORMAT_ARGB8888));
@@ -203,34 +208,27 @@ public:
             deadline = Clock::time_point(nowMs + std::chrono::milliseconds(ahead));
         }
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-        // A stop signal makes this readable, so it ends every wait below.
-        const int stopFd = stopSignalFd();
-        timespec ts{};
-        if (deadline && !timeLeft(*deadline, ts)) return;
+        // A stop signal ends every sleep below.
         if (displayFd_ >= 0) {
             if (displayHasQueuedEvents(display_)) return;
             // Sleep on the display connection itself.
-            pollfd p[2] = {{displayFd_, POLLIN, 0}, {stopFd, POLLIN, 0}};
-            if (ppoll(p, stopFd >= 0 ? 2 : 1, deadline ? &ts : nullptr, nullptr) > 0 && p[0].revents != 0)
-                displaySpoke_ = true;
+            if (sleepUntil(deadline, displayFd_)) displaySpoke_ = true;
             return;
         }
         if (externalInput_) {
             // No connection to sleep on (Wayland): SDL waits in whole
-            // milliseconds and cannot watch our pipe, so it waits in slices
-            // short enough for a signal to be heard in time.
+            // milliseconds and cannot watch for our stop requests, so it waits
+            // in slices short enough for one to be heard in time.
             constexpr long long Slice = 100;
             long long left = Slice + 1;
             if (deadline)
                 left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - Clock::now()).count();
             if (left > 0 && SDL_WaitEventTimeout(nullptr, static_cast<int>(std::min(left, Slice)))) return;
             // After a whole slice the loop asks again; else the last fraction of a millisecond below.
-            if (left > Slice || !timeLeft(*deadline, ts)) return;
+            if (left > Slice) return;
         }
-        // The rest, or all of it with nothing else to listen to.
-        if (!deadline) ts.tv_nsec = 100 * 1000 * 1000;
-        pollfd p{stopFd, POLLIN, 0};
-        ppoll(&p, stopFd >= 0 ? 1 : 0, &ts, nullptr);
+        // The rest, or a tenth of a second with nothing else to listen to.
+        sleepUntil(deadline ? *deadline : Clock::now() + std::chrono::milliseconds(100));
     }
 
     std::uint32_t tickCount() override {
@@ -258,13 +256,6 @@ protected:
 private:
     static constexpr int TDirtyRegionMax = 64;
     using Clock = std::chrono::steady_clock;
-    static bool timeLeft(Clock::time_point deadline, timespec& ts) {
-        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
-        if (ns <= 0) return false;
-        ts.tv_sec = static_cast<time_t>(ns / 1000000000);
-        ts.tv_nsec = static_cast<long>(ns % 1000000000);
-        return true;
-    }
     void* display_ = nullptr;
     int displayFd_ = -1;
     bool displaySpoke_ = false;

@@ -1,7 +1,9 @@
 #include "platform/sdl/StopSignals.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,6 +11,7 @@
 
 namespace platform {
 namespace {
+// A stop signal makes the pipe readable, so it ends every sleep.
 int pipeFds[2] = {-1, -1};
 volatile sig_atomic_t stopCame = 0;
 volatile sig_atomic_t startingUpNow = 0;
@@ -48,8 +51,6 @@ void setStartingUp(bool startingUp) {
     if (startingUp && stopCame) _exit(0);
 }
 
-int stopSignalFd() { return pipeFds[0]; }
-
 bool takeStopSignal() {
     if (!stopCame) return false;
     stopCame = 0;
@@ -57,6 +58,22 @@ bool takeStopSignal() {
     while (read(pipeFds[0], buf, sizeof buf) > 0) {
     }
     return true;
+}
+
+bool sleepUntil(std::optional<std::chrono::steady_clock::time_point> deadline, int fd) {
+    timespec ts{};
+    if (deadline) {
+        auto ns =
+            std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - std::chrono::steady_clock::now()).count();
+        if (ns <= 0) return false;
+        ts.tv_sec = static_cast<time_t>(ns / 1000000000);
+        ts.tv_nsec = static_cast<long>(ns % 1000000000);
+    }
+    pollfd p[2];
+    nfds_t n = 0;
+    if (fd >= 0) p[n++] = {fd, POLLIN, 0};
+    if (pipeFds[0] >= 0) p[n++] = {pipeFds[0], POLLIN, 0};
+    return ppoll(p, n, deadline ? &ts : nullptr, nullptr) > 0 && fd >= 0 && p[0].revents != 0;
 }
 
 }  // namespace platform
