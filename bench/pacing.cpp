@@ -3,7 +3,6 @@
 // reports how far apart the game's ticks came and how much CPU it took.
 // Run under a display (Xvfb) or with SDL_VIDEODRIVER=dummy.
 #include <SDL.h>
-#include <sys/resource.h>
 
 #include <cstdio>
 #include <map>
@@ -26,12 +25,10 @@ void pushClick(int x, int y) {
         SDL_PushEvent(&e);
     }
 }
-double cpuSeconds() {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
-}
 }  // namespace
+
+// The processor time this process has used, in seconds (cpu_time.cpp).
+double cpuSeconds();
 
 int main() {
     platform::startApplication(platform::makeBackend());

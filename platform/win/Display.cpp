@@ -1,0 +1,18 @@
+// On Windows the window system speaks through the main thread's message
+// queue: the loop sleeps on it as it sleeps on the X connection's socket on
+// Linux (see sleepUntil in StopSignals.cpp). SDL's own wait would not do: it
+// waits with SetTimer, which never fires sooner than 10 ms, nor between.
+#include <SDL.h>
+
+namespace platform {
+
+// 0 stands for the thread's message queue; the connection is the window.
+void* displayConnection(SDL_Window* window, int& fd) {
+    fd = 0;
+    return window;
+}
+
+// The sleep itself wakes at once for messages already waiting.
+bool displayHasQueuedEvents(void*) { return false; }
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+# The Windows build, cross-compiled with MinGW-w64 (scripts/build-windows,
+# `make windows`): SDL2, libjpeg-turbo and GoogleTest built from Debian's
+# sources and installed under MORVANE_WIN_DEPS.
+if(NOT EXISTS "${MORVANE_WIN_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${MORVANE_WIN_DEPS}/lib/libjpeg.a")
+  message(FATAL_ERROR "No Windows SDL2/libjpeg under MORVANE_WIN_DEPS='${MORVANE_WIN_DEPS}': build with `make windows`")
+endif()
+list(APPEND CMAKE_FIND_ROOT_PATH "${MORVANE_WIN_DEPS}")
+find_package(SDL2 CONFIG REQUIRED)
+find_package(JPEG REQUIRED)
+
+# The same target name the desktop build finds on Linux, so the shared targets
+# link as they are. SDL's CMake package rather than its pkg-config file, whose
+# flags would give every program SDL2main and -Dmain=SDL_main: main() is our
+# own, in the game and in every tool.
+add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
+set_target_properties(PkgConfig::SDL2 PROPERTIES
+  INTERFACE_LINK_LIBRARIES SDL2::SDL2-static
+  INTERFACE_COMPILE_DEFINITIONS SDL_MAIN_HANDLED=)
+
+# libstdc++, libgcc and winpthread inside every program: nothing to ship beside it.
+add_link_options(-static)
+
+# Tests and their discovery run the programs under Wine, in a prefix of their
+# own inside the build folder, never the user's ~/.wine.
+if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  set(CMAKE_CROSSCOMPILING_EMULATOR "${PROJECT_SOURCE_DIR}/scripts/wine-run;${PROJECT_BINARY_DIR}/wine")
+endif()
+
+# Called once the game's target exists: a windowed program with its icon,
+# version and manifest, and the zip a player downloads.
+function(morvane_win_targets)
+  set(out "${PROJECT_BINARY_DIR}/packaging")
+  set(MORVANE_ICO "${PROJECT_SOURCE_DIR}/assets/icons/morvane.ico")
+  set(MORVANE_MANIFEST "${out}/morvane.manifest")
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/morvane.manifest.in" "${MORVANE_MANIFEST}" @ONLY)
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/morvane.rc.in" "${out}/morvane.rc" @ONLY)
+  set_source_files_properties("${out}/morvane.rc" PROPERTIES OBJECT_DEPENDS "${MORVANE_ICO};${MORVANE_MANIFEST}")
+  target_sources(morvane PRIVATE "${out}/morvane.rc")
+  # No console window of its own.
+  set_target_properties(morvane PROPERTIES WIN32_EXECUTABLE ON)
+
+  # The zip: one folder with the game, how to play it, and the licence, with
+  # the line ends Notepad has always read.
+  set(name "morvane-${PROJECT_VERSION}-win64")
+  set(dir "${out}/${name}")
+  file(READ "${PROJECT_SOURCE_DIR}/LICENSE" text)
+  string(REPLACE "\n" "\r\n" text "${text}")
+  file(WRITE "${dir}/LICENSE.txt" "${text}")
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/README-windows.txt.in" "${out}/README.txt" @ONLY NEWLINE_STYLE CRLF)
+  configure_file("${out}/README.txt" "${dir}/README.txt" COPYONLY)
+  set(zip "${PROJECT_BINARY_DIR}/${name}.zip")
+  add_custom_command(OUTPUT "${zip}"
+    COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:morvane>" "${dir}/morvane.exe"
+    # The players' copy without the debugging symbols.
+    COMMAND ${CMAKE_STRIP} "${dir}/morvane.exe"
+    COMMAND ${CMAKE_COMMAND} -E rm -f "${zip}"
+    COMMAND ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
+    WORKING_DIRECTORY "${out}"
+    DEPENDS morvane "${dir}/LICENSE.txt" "${dir}/README.txt"
+    COMMENT "Packing ${name}.zip")
+  add_custom_target(morvane_zip ALL DEPENDS "${zip}")
+endfunction()
