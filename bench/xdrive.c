@@ -9,7 +9,14 @@
  *                                       weigh the input alone (e.g. in the menu)
  *   morvane_xdrive latency N            N pointer jumps; for each, the time until
  *                                       the bar's row on screen changes; prints
- *                                       the median in milliseconds */
+ *                                       the median in milliseconds
+ *   morvane_xdrive frames SECONDS       reads the field every 10 ms and prints each
+ *                                       distinct picture seen twice in a row (one
+ *                                       caught mid-present is not), in the order
+ *                                       first seen, as the FNV-1a hash of its RGB
+ *                                       bytes (as morvane_web_reference prints)
+ *   morvane_xdrive close                asks the window to close, as a title bar's
+ *                                       close button does */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -76,6 +83,55 @@ static void click(int x, int y) {
     XFlush(dpy);
 }
 
+/* The field's picture: FNV-1a over the red, green and blue bytes of each
+ * pixel, rows top to bottom. */
+static unsigned field_hash(Window w) {
+    XImage* img = XGetImage(dpy, w, 0, 0, 500, 420, AllPlanes, ZPixmap);
+    if (!img) return 0;
+    unsigned h = 2166136261u;
+    for (int y = 0; y < 420; ++y) {
+        for (int x = 0; x < 500; ++x) {
+            unsigned long p = XGetPixel(img, x, y);
+            unsigned char rgb[3] = {(unsigned char)((p & img->red_mask) >> 16),
+                                    (unsigned char)((p & img->green_mask) >> 8), (unsigned char)(p & img->blue_mask)};
+            for (int i = 0; i < 3; ++i) h = (h ^ rgb[i]) * 16777619u;
+        }
+    }
+    XDestroyImage(img);
+    return h;
+}
+
+static void frames(Window w, double seconds) {
+    unsigned seen[4096], last = 0;
+    int n = 0;
+    double end = now_ms() + seconds * 1000;
+    while (now_ms() < end) {
+        unsigned h = field_hash(w);
+        int known = 0;
+        for (int i = 0; i < n && !known; ++i) known = seen[i] == h;
+        if (h == last && !known && n < 4096) {
+            seen[n++] = h;
+            printf("%08x\n", h);
+            fflush(stdout);
+        }
+        last = h;
+        sleep_ms(10);
+    }
+}
+
+static void close_window(Window w) {
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = w;
+    e.xclient.message_type = XInternAtom(dpy, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(dpy, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(dpy, w, False, NoEventMask, &e);
+    XFlush(dpy);
+}
+
 static int cmp(const void* a, const void* b) {
     double d = *(const double*)a - *(const double*)b;
     return d < 0 ? -1 : d > 0;
@@ -130,6 +186,10 @@ int main(int argc, char** argv) {
         if (!got) return 1;
         qsort(ms, (size_t)got, sizeof *ms, cmp);
         printf("%.1f\n", ms[got / 2]);
+    } else if (strcmp(argv[1], "frames") == 0 && argc == 3) {
+        frames(w, atof(argv[2]));
+    } else if (strcmp(argv[1], "close") == 0 && argc == 2) {
+        close_window(w);
     } else if (strcmp(argv[1], "wait") != 0) {
         return 2;
     }

@@ -28,7 +28,8 @@ namesKey() {
   grep -qE "(^|[^[:alnum:]+])($pattern)(\$|[^[:alnum:]+])"
 }
 
-help="$("$game" --help)"
+# GAME may be a command with its words, e.g. the emulator before the program.
+help="$($game --help | tr -d '\r')"
 helpOptions="$(longOptions <<<"$help")"
 # The first column of the controls: "  F11, Alt+Enter  switch ..." gives F11 and Alt+Enter.
 helpKeys="$(section '^Controls:' '^$' <<<"$help" |

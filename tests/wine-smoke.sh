@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# The Windows game under Wine in a private Xvfb, beside the native game of
+# NATIVE_BUILD: the menu shows the native game's frames; a click on EASY shows
+# the first stage's field as the headless backend draws it for that click
+# (bar at y 360 under the pointer, ball on the bar); closing the window ends
+# the game with exit status 0; and the settings file appears in AppData, also
+# when AppData's path lies outside the ANSI code page. Skipped (77) without
+# Xvfb or the native build's tools.
+# Usage: wine-smoke.sh EXE NATIVE_BUILD WINE_RUN PREFIX
+set -u
+exe=$1 native=$2 winerun=$3 prefix=$4
+xdrive=$native/morvane_xdrive game=$native/morvane reference=$native/tests/morvane_web_reference
+command -v Xvfb >/dev/null || { echo "wine-smoke: no Xvfb here, skipped"; exit 77; }
+for t in "$xdrive" "$game" "$reference"; do
+  [ -x "$t" ] || { echo "wine-smoke: no $t (a native build with its tests and libxtst-dev), skipped"; exit 77; }
+done
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+status=0
+fail() {
+  echo "wine-smoke: FAIL: $*"
+  status=1
+}
+wine() { "$winerun" "$prefix" "$@"; }
+
+n=$((300 + $$ % 400))
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+Xvfb ":$n" -nolisten tcp -screen 0 1024x768x24 2>/dev/null &
+pids+=($!)
+export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER
+for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+
+# Waits for the window (Wine may take long to start on a busy machine).
+shown() {
+  for _ in $(seq 12); do "$xdrive" wait 2>/dev/null && return 0; done
+  return 1
+}
+# The menu's distinct pictures over three seconds (two rounds of the buttons'
+# fading), once the first frames have passed.
+menu() { sleep 0.5 && "$xdrive" frames 3 | sort; }
+
+# The native game, from a settings folder of its own: at scale 1 in a window.
+XDG_CONFIG_HOME=$work/native "$game" &
+gpid=$!
+pids+=($gpid)
+shown || fail "the native game's window did not show"
+menu >"$work/native.menu"
+kill "$gpid"
+wait "$gpid" 2>/dev/null
+
+# Where this prefix keeps a player's settings.
+appdata=$(wine cmd /c echo %APPDATA% | tr -d '\r')
+settings="$(wine winepath -u "$appdata" | tr -d '\r')/Morvane/settings.ini"
+rm -f "$settings"
+
+wine "$exe" &
+wpid=$!
+pids+=($wpid)
+if ! shown; then
+  fail "the Windows game's window did not show"
+  exit 1
+fi
+menu >"$work/wine.menu"
+if [ "$(wc -l <"$work/native.menu")" -lt 3 ]; then
+  fail "the native menu showed $(wc -l <"$work/native.menu") pictures, not its fading buttons"
+elif ! cmp -s "$work/native.menu" "$work/wine.menu"; then
+  fail "the menu's pictures differ: native $(paste -sd' ' "$work/native.menu"), Windows $(paste -sd' ' "$work/wine.menu")"
+else
+  echo "wine-smoke: the menu shows the native game's $(wc -l <"$work/wine.menu") pictures"
+fi
+
+"$xdrive" click 250 120
+sleep 2
+"$xdrive" frames 1 >"$work/wine.field"
+"$reference" 250 120 30 >"$work/reference"
+if [ ! -s "$work/wine.field" ]; then
+  fail "no steady picture after the click on EASY"
+elif grep -vxFf "$work/reference" "$work/wine.field" >/dev/null; then
+  fail "after the click on EASY the field is not one the headless backend draws ($(paste -sd' ' "$work/wine.field"))"
+else
+  echo "wine-smoke: a click on EASY shows the first stage with the bar at y 360 ($(wc -l <"$work/wine.field") pictures, all the headless backend's)"
+fi
+
+"$xdrive" close
+wait "$wpid"
+code=$?
+[ "$code" -eq 0 ] || fail "closing the window ended the game with exit status $code"
+[ -f "$settings" ] || fail "no settings file at $settings"
+[ "$status" -ne 0 ] || echo "wine-smoke: closing exits 0; settings in $appdata\\Morvane"
+
+# A user folder outside the ANSI code page: the settings go there all the same.
+odd='C:\users\Public\Zoë Пётр 日本'
+oddunix="$(wine winepath -u "$odd" | tr -d '\r')"
+rm -rf "$oddunix"
+wine cmd /c "set \"APPDATA=$odd\"&& start /wait $(wine winepath -w "$exe" | tr -d '\r')" &
+wpid=$!
+pids+=($wpid)
+if shown; then
+  "$xdrive" close
+  wait "$wpid"
+  code=$?
+  [ "$code" -eq 0 ] || fail "with AppData at $odd, closing ended the game with exit status $code"
+  if [ -f "$oddunix/Morvane/settings.ini" ]; then
+    echo "wine-smoke: settings in $odd\\Morvane"
+  else
+    fail "with AppData at $odd, no settings file at $oddunix/Morvane/settings.ini"
+  fi
+else
+  fail "with AppData at $odd, the window did not show"
+fi
+rm -rf "$oddunix"
+exit "$status"
