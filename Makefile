@@ -81,3 +81,20 @@ test-web: build web
 # Local play at http://127.0.0.1:8014/ (this machine only).
 serve-web: web
 	node web/serve.js $(WEB) 8014
+
+# The Windows game, cross-built with MinGW-w64: build-win/morvane.exe and
+# build-win/morvane-VERSION-win64.zip. SDL2, libjpeg-turbo and GoogleTest are
+# built once and kept in $${MORVANE_CACHE:-/var/cache/morvane} (see scripts/build-windows).
+.PHONY: windows windows-deps test-windows
+WIN_BUILD ?= build-win
+
+windows-deps:
+	@bash scripts/install-deps --windows
+
+windows: windows-deps
+	JOBS=$(JOBS) WERROR=$(WERROR) bash scripts/build-windows $(WIN_BUILD)
+
+# Its tests under Wine, and the game itself under Wine and Xvfb beside the native build's.
+test-windows: windows-deps build
+	JOBS=$(JOBS) WERROR=$(WERROR) NATIVE_BUILD=$(BUILD) bash scripts/build-windows $(WIN_BUILD)
+	cd $(WIN_BUILD) && ctest --output-on-failure -j $(JOBS)
