@@ -9,9 +9,11 @@
 
 int main(int argc, char** argv) {
     platform::ScreenChoices screen;
-    if (int code = ReadStartupChoices(argc, argv, screen); code >= 0) return code;
+    platform::ChoiceKeeper keeper(platform::settingsPath());
+    if (int code = ReadStartupChoices(argc, argv, keeper, screen); code >= 0) return code;
     try {
-        platform::startApplication(platform::makeBackend(screen, platform::rememberChoices));
+        platform::startApplication(
+            platform::makeBackend(screen, [&keeper](const platform::ScreenChoices& c) { keeper.keep(c); }));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Morvane: %s\n", e.what());
         return 1;

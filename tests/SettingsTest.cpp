@@ -171,7 +171,8 @@ int start(std::vector<const char*> args, ScreenChoices& out) {
     for (const char* a : args) argv.push_back(const_cast<char*>(a));
     argv.push_back(nullptr);
     out = ScreenChoices{};
-    return ReadStartupChoices(static_cast<int>(argv.size() - 1), argv.data(), out);
+    platform::ChoiceKeeper keeper(platform::settingsPath());
+    return ReadStartupChoices(static_cast<int>(argv.size() - 1), argv.data(), keeper, out);
 }
 
 TEST_F(Settings, OptionsOverrideWhatIsRememberedAndAreRemembered) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <utility>
 
 #include "platform/desktop/ScaleChoice.h"
 
@@ -143,9 +144,25 @@ bool saveSettings(const std::string& path, const ScreenChoices& c, std::string& 
     return ok;
 }
 
-void rememberChoices(const ScreenChoices& choices) {
+ChoiceKeeper::ChoiceKeeper(std::string path, Say say) : path_(std::move(path)), say_(std::move(say)) {}
+
+bool ChoiceKeeper::recall(ScreenChoices& choices) {
     std::string problem;
-    if (!saveSettings(settingsPath(), choices, problem)) std::fprintf(stderr, "Morvane: %s\n", problem.c_str());
+    bool read = loadSettings(path_, choices, problem);
+    if (!read) say(problem);
+    return read;
+}
+
+void ChoiceKeeper::keep(const ScreenChoices& choices) {
+    std::string problem;
+    if (!saveSettings(path_, choices, problem)) say(problem);
+}
+
+void ChoiceKeeper::say(const std::string& problem) {
+    if (say_)
+        say_(problem);
+    else
+        std::fprintf(stderr, "Morvane: %s\n", problem.c_str());
 }
 
 }  // namespace platform

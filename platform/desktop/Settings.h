@@ -1,6 +1,7 @@
 #pragma once
 // The player's screen and sound choices, and the small file that remembers
 // them between runs. None of them touches the game's rules.
+#include <functional>
 #include <string>
 
 namespace platform {
@@ -29,7 +30,24 @@ bool loadSettings(const std::string& path, ScreenChoices& out, std::string& prob
 // so a reader sees the old file or the new one, never half of one.
 bool saveSettings(const std::string& path, const ScreenChoices& choices, std::string& problem);
 
-// Saves to settingsPath(), with one line on stderr if that fails.
-void rememberChoices(const ScreenChoices& choices);
+// Keeps the player's choices in one settings file for the whole run: reads
+// them at the start and writes each one the player makes.
+class ChoiceKeeper {
+public:
+    // `say` hears each problem as one line; by default it goes to stderr.
+    using Say = std::function<void(const std::string&)>;
+    explicit ChoiceKeeper(std::string path, Say say = {});
+
+    // Lays the remembered choices over `choices`; true when the file was read.
+    bool recall(ScreenChoices& choices);
+    // Remembers a choice the player made.
+    void keep(const ScreenChoices& choices);
+
+private:
+    void say(const std::string& problem);
+
+    std::string path_;
+    Say say_;
+};
 
 }  // namespace platform
