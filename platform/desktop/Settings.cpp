@@ -1,8 +1,6 @@
 #include "platform/desktop/Settings.h"
 
 #include <fcntl.h>
-#include <ini.h>
-#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,46 +10,26 @@
 #include <cstring>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
-#include "platform/desktop/ScaleChoice.h"
+#include "platform/desktop/FileStore.h"
+#include "platform/desktop/SettingsText.h"
 
 namespace platform {
 
 namespace {
 
-// Far more than the few lines we write; anything bigger is not ours.
-constexpr off_t MaxSettingsBytes = 16 * 1024;
-
-bool parseFlag(const char* v, bool& out) {
-    for (const char* t : {"1", "true", "yes", "on"})
-        if (strcasecmp(v, t) == 0) return out = true, true;
-    for (const char* f : {"0", "false", "no", "off"})
-        if (strcasecmp(v, f) == 0) return out = false, true;
-    return false;
-}
-
-struct Reading {
-    ScreenChoices choices;
-    std::string badKey;
-};
-
-// Unknown sections and keys are passed over, so that an older game can read
-// a newer file; a known key with a value out of bounds spoils the file.
-int onValue(void* user, const char* section, const char* name, const char* value) {
-    auto* r = static_cast<Reading*>(user);
-    bool ok = true;
-    if (strcasecmp(section, "screen") == 0 && strcasecmp(name, "scale") == 0) {
-        ok = parseScale(value, r->choices.scale);
-    } else if (strcasecmp(section, "screen") == 0 && strcasecmp(name, "fullscreen") == 0) {
-        ok = parseFlag(value, r->choices.fullscreen);
-    } else if (strcasecmp(section, "sound") == 0 && strcasecmp(name, "mute") == 0) {
-        ok = parseFlag(value, r->choices.mute);
-    }
-    if (!ok && r->badKey.empty()) r->badKey = std::string(name) + " = " + value;
-    return ok ? 1 : 0;
-}
+// Far more than the few lines we write, so that a file of the player's own
+// comments is welcome; only a device or a huge file is refused.
+constexpr std::size_t MaxSettingsBytes = 1 << 20;
 
 std::string systemError() { return std::strerror(errno); }
+
+std::string joined(const std::vector<std::string>& words) {
+    std::string all;
+    for (const std::string& w : words) all += (all.empty() ? "" : ", ") + w;
+    return all;
+}
 
 }  // namespace
 
@@ -65,39 +43,30 @@ std::string settingsPath() {
 }
 
 bool loadSettings(const std::string& path, ScreenChoices& out, std::string& problem) {
+    problem.clear();
     if (path.empty()) {
         problem = "no home directory to keep settings in";
         return false;
     }
-    // Non-blocking, so that a pipe or device put in its place cannot hang the start.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = (errno == ENOENT ? "no settings yet in " : "cannot read settings ") + path +
-                  (errno == ENOENT ? "" : ": " + systemError());
-        return false;
+    SmallFile file = readSmallFile(path, MaxSettingsBytes);
+    switch (file.state) {
+        case SmallFile::Read:
+            break;
+        case SmallFile::Missing:
+            return false;
+        case SmallFile::NotPlain:
+            problem = "cannot use settings " + path + ": not a plain file";
+            return false;
+        case SmallFile::TooLarge:
+            problem = "cannot use settings " + path + ": larger than 1 MiB";
+            return false;
+        case SmallFile::Failed:
+            problem = "cannot read settings " + path + ": " + file.error;
+            return false;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxSettingsBytes) {
-        close(fd);
-        problem = "ignoring settings " + path + ": not a small plain file";
-        return false;
-    }
-    std::FILE* f = fdopen(fd, "r");
-    if (!f) {
-        close(fd);
-        problem = "cannot read settings " + path + ": " + systemError();
-        return false;
-    }
-    Reading r;
-    r.choices = out;
-    int line = ini_parse_file(f, onValue, &r);
-    std::fclose(f);
-    if (line != 0) {
-        problem = "ignoring damaged settings " + path + " (line " + std::to_string(line) + ")";
-        if (!r.badKey.empty()) problem += ": " + r.badKey;
-        return false;
-    }
-    out = r.choices;
+    std::vector<std::string> bad;
+    readChoices(file.text, out, bad);
+    if (!bad.empty()) problem = "ignoring " + joined(bad) + " in " + path;
     return true;
 }
 
@@ -149,7 +118,7 @@ ChoiceKeeper::ChoiceKeeper(std::string path, Say say) : path_(std::move(path)), 
 bool ChoiceKeeper::recall(ScreenChoices& choices) {
     std::string problem;
     bool read = loadSettings(path_, choices, problem);
-    if (!read) say(problem);
+    if (!problem.empty()) say(problem);
     return read;
 }
 
