@@ -9,13 +9,11 @@ int ReadStartupChoices(int argc, char** argv, platform::ChoiceKeeper& keeper, pl
     CommandLineResult options = ParseCommandLine(argc, argv, std::cout, std::cerr);
     if (!options.play) return options.exitCode;
 
-    bool remembered = keeper.recall(choices);
-    platform::ScreenChoices before = choices;
+    keeper.recall(choices);
     if (options.scale) choices.scale = *options.scale;
     if (options.fullscreen) choices.fullscreen = true;
     if (options.mute) choices.mute = true;
-    // Only a readable file is left alone when nothing changed: a missing or
-    // damaged one is written afresh, so the line above comes once.
-    if (!remembered || choices != before) keeper.keep(choices);
+    // An option is the player's choice too; only what it changed is written.
+    keeper.keep(choices);
     return -1;
 }

@@ -282,54 +282,164 @@ TEST_F(Settings, PathFollowsTheEnvironment) {
     EXPECT_EQ(platform::settingsPath(), "");
 }
 
-TEST_F(Settings, OptionsOverrideWhatIsRememberedAndAreRemembered) {
+TEST_F(Settings, StartingWritesOnlyWhatAnOptionChanged) {
+    const std::string padded = "[sound]\nmute = true\n" + std::string(20000, ';') + "\n";
+    const std::string huge = "[sound]\nmute = false\n#" + std::string(1 << 20, ' ') + "\n";
     struct Case {
         const char* what;
         const char* file;  // null: no file
         std::vector<const char*> args;
         int code;
         ScreenChoices result;  // for code -1
-        ScreenChoices kept;    // in the file afterwards
+        const char* after;     // the file afterwards; null: no file
+        std::size_t lines;     // said on stderr
     };
-    const std::string remembered = "[screen]\nscale = 3\nfullscreen = true\n[sound]\nmute = false\n";
     const Case cases[] = {
-        {"nothing at all", nullptr, {}, -1, choices(1, false, false), choices(1, false, false)},
-        {"remembered", remembered.c_str(), {}, -1, choices(3, true, false), choices(3, true, false)},
-        {"--scale 2", remembered.c_str(), {"--scale", "2"}, -1, choices(2, true, false), choices(2, true, false)},
+        {"nothing at all", nullptr, {}, -1, choices(1, false, false), nullptr, 0},
+        {"remembered", remembered.c_str(), {}, -1, choices(3, true, false), remembered.c_str(), 0},
+        {"--scale 2",
+         remembered.c_str(),
+         {"--scale", "2"},
+         -1,
+         choices(2, true, false),
+         "[screen]\nscale = 2\nfullscreen = true\n[sound]\nmute = false\n",
+         0},
+        {"as remembered",
+         remembered.c_str(),
+         {"--scale=3", "--fullscreen"},
+         -1,
+         choices(3, true, false),
+         remembered.c_str(),
+         0},
         {"--scale=auto --mute",
          remembered.c_str(),
          {"--scale=auto", "--mute"},
          -1,
          choices(ScreenChoices::AutoScale, true, true),
-         choices(ScreenChoices::AutoScale, true, true)},
-        {"--fullscreen over damage",
+         "[screen]\nscale = auto\nfullscreen = true\n[sound]\nmute = true\n",
+         0},
+        {"out of range among good ones",
+         "[screen]\nscale = 17\nfullscreen = true\n[sound]\nmute = true\n",
+         {},
+         -1,
+         choices(1, true, true),
+         "[screen]\nscale = 17\nfullscreen = true\n[sound]\nmute = true\n",
+         1},
+        {"a comment after the value",
+         "[screen]\nscale = 2 # my pick\n",
+         {},
+         -1,
+         choices(2, false, false),
+         "[screen]\nscale = 2 # my pick\n",
+         0},
+        {"padded past 16 KiB", padded.c_str(), {}, -1, choices(1, false, true), padded.c_str(), 0},
+        {"--fullscreen over a bad scale",
          "[screen]\nscale = -4\n",
          {"--fullscreen"},
          -1,
          choices(1, true, false),
-         choices(1, true, false)},
-        {"--scale 0", remembered.c_str(), {"--scale", "0"}, 2, {}, choices(3, true, false)},
-        {"--scale", remembered.c_str(), {"--scale"}, 2, {}, choices(3, true, false)},
-        {"unknown", remembered.c_str(), {"--loud"}, 2, {}, choices(3, true, false)},
-        {"argument", remembered.c_str(), {"stage2"}, 2, {}, choices(3, true, false)},
+         "[screen]\nscale = -4\nfullscreen = true\n",
+         1},
+        {"too big to be ours", huge.c_str(), {"--mute"}, -1, choices(1, false, true), huge.c_str(), 1},
+        {"--scale 0", remembered.c_str(), {"--scale", "0"}, 2, {}, remembered.c_str(), 0},
+        {"unknown", remembered.c_str(), {"--loud"}, 2, {}, remembered.c_str(), 0},
+        {"argument", remembered.c_str(), {"stage2"}, 2, {}, remembered.c_str(), 0},
     };
     for (const Case& c : cases) {
         std::remove(path.c_str());
         if (c.file) write(c.file);
-        ScreenChoices got;
+        said.clear();
         platform::ChoiceKeeper k = keeper();
+        ScreenChoices got;
         EXPECT_EQ(start(c.args, k, got), c.code) << c.what;
         if (c.code < 0) {
-            EXPECT_TRUE(got == c.result) << c.what;
+            EXPECT_EQ(describe(got), describe(c.result)) << c.what;
         }
-        ScreenChoices kept;
-        std::string problem;
-        bool readable = platform::loadSettings(path, kept, problem);
-        if (c.code < 0 || c.file) {
-            EXPECT_TRUE(readable) << c.what << ": " << problem;
-            EXPECT_TRUE(kept == c.kept) << c.what << ": " << read();
+        EXPECT_EQ(exists(path), c.after != nullptr) << c.what;
+        if (c.after) {
+            EXPECT_TRUE(read() == c.after) << c.what << ":\n" << read().substr(0, 200);
         }
+        EXPECT_EQ(said.size(), c.lines) << c.what << ":\n" << saidText();
     }
+}
+
+TEST_F(Settings, AFirstChoiceMakesTheFile) {
+    platform::ChoiceKeeper k = keeper();
+    ScreenChoices got;
+    ASSERT_EQ(start({"--mute"}, k, got), -1);
+    ScreenChoices back = choices(5, true, false);
+    std::string problem;
+    ASSERT_TRUE(platform::loadSettings(path, back, problem)) << problem;
+    EXPECT_EQ(describe(back), describe(choices(5, true, true))) << "only the choice made is written:\n" << read();
+    EXPECT_TRUE(said.empty()) << saidText();
+}
+
+TEST_F(Settings, ASaveChangesOnlyTheValueThatChanged) {
+    struct Case {
+        const char* what;
+        std::string before;
+        Press press;
+        std::string after;
+    };
+    const Case cases[] = {
+        {"unknown keys, sections and comments",
+         "# mine\n[screen]\nvsync = on\nscale = 2\n\n; why not\nfullscreen = false\n\n[sound]\nvolume = 30\nmute = "
+         "false\n[extra]\nx=1\n; the end\n",
+         Press::Mute,
+         "# mine\n[screen]\nvsync = on\nscale = 2\n\n; why not\nfullscreen = false\n\n[sound]\nvolume = 30\nmute = "
+         "true\n[extra]\nx=1\n; the end\n"},
+        {"odd spacing, no newline at the end", "[screen]\n  scale=2   \nfullscreen\t=\tfalse\n[sound]\nmute=false",
+         Press::Fullscreen, "[screen]\n  scale=2   \nfullscreen\t=\ttrue\n[sound]\nmute=false"},
+        {"CRLF", "[screen]\r\nscale = 2\r\nfullscreen = false\r\n\r\n[sound]\r\nmute = false\r\n", Press::Mute,
+         "[screen]\r\nscale = 2\r\nfullscreen = false\r\n\r\n[sound]\r\nmute = true\r\n"},
+        {"a comment after the value", "[screen]\nfullscreen = no   # not on the laptop\n", Press::Fullscreen,
+         "[screen]\nfullscreen = true   # not on the laptop\n"},
+        {"the player's own words", "[Screen]\nSCALE = Auto\nFullScreen = YES\n[SOUND]\nMute = off\n", Press::Mute,
+         "[Screen]\nSCALE = Auto\nFullScreen = YES\n[SOUND]\nMute = true\n"},
+        {"twice: the last one counts", "[sound]\nmute = true\nmute = false\n", Press::Mute,
+         "[sound]\nmute = true\nmute = true\n"},
+        {"a byte order mark", "\xEF\xBB\xBF[sound]\nmute = false\n", Press::Mute, "\xEF\xBB\xBF[sound]\nmute = true\n"},
+        {"a key the section lacks", "[screen]\nscale = 2\n\n[sound]\nvolume = 30\n\n[other]\n", Press::Mute,
+         "[screen]\nscale = 2\n\n[sound]\nvolume = 30\nmute = true\n\n[other]\n"},
+        {"a key after the last line", "[sound]\nvolume = 3", Press::Mute, "[sound]\nvolume = 3\nmute = true"},
+        {"a section the file lacks", "# only a comment\n", Press::Mute, "# only a comment\n\n[sound]\nmute = true\n"},
+        {"a new key in CRLF", "[screen]\r\nscale = 2\r\n", Press::Fullscreen,
+         "[screen]\r\nscale = 2\r\nfullscreen = true\r\n"},
+        {"a new section in CRLF", "[screen]\r\nscale = 2\r\n", Press::Mute,
+         "[screen]\r\nscale = 2\r\n\r\n[sound]\r\nmute = true\r\n"},
+        {"an empty value", "[sound]\nmute =\n", Press::Mute, "[sound]\nmute = true\n"},
+    };
+    for (const Case& c : cases) {
+        write(c.before);
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices now;
+        k.recall(now);
+        k.keep(pressed(now, c.press));
+        EXPECT_TRUE(read() == c.after) << c.what << ":\n" << read();
+    }
+}
+
+TEST_F(Settings, TwoGamesKeepEachOthersChoices) {
+    write("# both games read this\n" + remembered);
+    platform::ChoiceKeeper a = keeper(), b = keeper();
+    ScreenChoices seenByA, seenByB;
+    a.recall(seenByA);
+    b.recall(seenByB);
+    a.keep(pressed(seenByA, Press::Mute));
+    b.keep(pressed(seenByB, Press::Fullscreen));
+    EXPECT_EQ(read(), "# both games read this\n[screen]\nscale = 3\nfullscreen = false\n[sound]\nmute = true\n");
+    EXPECT_TRUE(said.empty()) << saidText();
+}
+
+TEST_F(Settings, WithoutAHomeItIsSaidOnce) {
+    unsetenv("HOME");
+    unsetenv("XDG_CONFIG_HOME");
+    platform::ChoiceKeeper k = keeper();
+    ScreenChoices now;
+    ASSERT_EQ(start({"--mute"}, k, now), -1);
+    EXPECT_TRUE(now == choices(1, false, true)) << "the options still count for this run";
+    k.keep(pressed(now, Press::Fullscreen));
+    EXPECT_EQ(said.size(), 1u) << saidText();
 }
 
 }  // namespace

@@ -25,6 +25,24 @@ constexpr std::size_t MaxSettingsBytes = 1 << 20;
 
 std::string systemError() { return std::strerror(errno); }
 
+const char NoHome[] = "no home directory to keep settings in";
+
+// What stops a file from being used; the same words whether reading or
+// saving, so that a run says them once. No file yet is a first start.
+std::string unusable(const std::string& path, const SmallFile& file) {
+    switch (file.state) {
+        case SmallFile::Read:
+        case SmallFile::Missing:
+            return "";
+        case SmallFile::NotPlain:
+            return "cannot use settings " + path + ": not a plain file";
+        case SmallFile::TooLarge:
+            return "cannot use settings " + path + ": larger than 1 MiB";
+        default:
+            return "cannot read settings " + path + ": " + file.error;
+    }
+}
+
 std::string joined(const std::vector<std::string>& words) {
     std::string all;
     for (const std::string& w : words) all += (all.empty() ? "" : ", ") + w;
@@ -45,24 +63,13 @@ std::string settingsPath() {
 bool loadSettings(const std::string& path, ScreenChoices& out, std::string& problem) {
     problem.clear();
     if (path.empty()) {
-        problem = "no home directory to keep settings in";
+        problem = NoHome;
         return false;
     }
     SmallFile file = readSmallFile(path, MaxSettingsBytes);
-    switch (file.state) {
-        case SmallFile::Read:
-            break;
-        case SmallFile::Missing:
-            return false;
-        case SmallFile::NotPlain:
-            problem = "cannot use settings " + path + ": not a plain file";
-            return false;
-        case SmallFile::TooLarge:
-            problem = "cannot use settings " + path + ": larger than 1 MiB";
-            return false;
-        case SmallFile::Failed:
-            problem = "cannot read settings " + path + ": " + file.error;
-            return false;
+    if (file.state != SmallFile::Read) {
+        problem = unusable(path, file);
+        return false;
     }
     std::vector<std::string> bad;
     readChoices(file.text, out, bad);
@@ -70,11 +77,30 @@ bool loadSettings(const std::string& path, ScreenChoices& out, std::string& prob
     return true;
 }
 
-bool saveSettings(const std::string& path, const ScreenChoices& c, std::string& problem) {
+unsigned differingKeys(const ScreenChoices& a, const ScreenChoices& b) {
+    return (a.scale != b.scale ? ScaleKey : 0u) | (a.fullscreen != b.fullscreen ? FullscreenKey : 0u) |
+           (a.mute != b.mute ? MuteKey : 0u);
+}
+
+bool saveSettings(const std::string& path, const ScreenChoices& choices, std::string& problem, unsigned keys) {
+    problem.clear();
     if (path.empty()) {
-        problem = "no home directory to keep settings in";
+        problem = NoHome;
         return false;
     }
+    // The file as it is now, which another game may have changed since we read it.
+    SmallFile file = readSmallFile(path, MaxSettingsBytes);
+    if (file.state != SmallFile::Read && file.state != SmallFile::Missing) {
+        problem = unusable(path, file);
+        return false;
+    }
+    std::string text = file.text;
+    if (!writeChoices(text, choices, keys)) {
+        problem = "cannot change settings " + path + " without disturbing its other lines";
+        return false;
+    }
+    if (file.state == SmallFile::Read && text == file.text) return true;
+
     std::filesystem::path dir = std::filesystem::path(path).parent_path();
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
@@ -88,10 +114,6 @@ bool saveSettings(const std::string& path, const ScreenChoices& c, std::string& 
         problem = "cannot save settings in " + dir.string() + ": " + systemError();
         return false;
     }
-    std::string scale = c.scale == ScreenChoices::AutoScale ? "auto" : std::to_string(c.scale);
-    std::string text = "# Morvane remembers the window and sound choices here.\n[screen]\nscale = " + scale +
-                       "\nfullscreen = " + (c.fullscreen ? "true" : "false") +
-                       "\n\n[sound]\nmute = " + (c.mute ? "true" : "false") + "\n";
     bool ok = true;
     for (std::size_t done = 0; ok && done < text.size();) {
         ssize_t n = write(fd, text.data() + done, text.size() - done);
@@ -115,19 +137,22 @@ bool saveSettings(const std::string& path, const ScreenChoices& c, std::string& 
 
 ChoiceKeeper::ChoiceKeeper(std::string path, Say say) : path_(std::move(path)), say_(std::move(say)) {}
 
-bool ChoiceKeeper::recall(ScreenChoices& choices) {
+void ChoiceKeeper::recall(ScreenChoices& choices) {
     std::string problem;
-    bool read = loadSettings(path_, choices, problem);
+    loadSettings(path_, choices, problem);
     if (!problem.empty()) say(problem);
-    return read;
+    known_ = choices;
 }
 
 void ChoiceKeeper::keep(const ScreenChoices& choices) {
+    unsigned keys = differingKeys(known_, choices);
+    known_ = choices;
     std::string problem;
-    if (!saveSettings(path_, choices, problem)) say(problem);
+    if (keys != 0 && !saveSettings(path_, choices, problem, keys)) say(problem);
 }
 
 void ChoiceKeeper::say(const std::string& problem) {
+    if (!said_.insert(problem).second) return;
     if (say_)
         say_(problem);
     else

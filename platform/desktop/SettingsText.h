@@ -12,4 +12,11 @@ namespace platform {
 // holds badly is left alone and named in `bad` as "key = value".
 void readChoices(const std::string& text, ScreenChoices& out, std::vector<std::string>& bad);
 
+// Changes `text` so that it holds the values of `choices` that `keys` names:
+// a value is replaced where it stands (a comment after it stays), a missing
+// key is added to the end of its section, a missing section to the end of the
+// text, in the text's own line endings; every other byte stays. False, with
+// `text` untouched, when the result would not read back as meant.
+bool writeChoices(std::string& text, const ScreenChoices& choices, unsigned keys);
+
 }  // namespace platform

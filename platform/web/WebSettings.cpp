@@ -10,11 +10,11 @@ std::string settingsPath() { return {}; }
 
 bool loadSettings(const std::string&, ScreenChoices&, std::string&) { return true; }
 
-bool saveSettings(const std::string&, const ScreenChoices&, std::string&) { return true; }
+bool saveSettings(const std::string&, const ScreenChoices&, std::string&, unsigned) { return true; }
 
 ChoiceKeeper::ChoiceKeeper(std::string path, Say say) : path_(std::move(path)), say_(std::move(say)) {}
 
-bool ChoiceKeeper::recall(ScreenChoices&) { return true; }
+void ChoiceKeeper::recall(ScreenChoices&) {}
 
 void ChoiceKeeper::keep(const ScreenChoices&) {}
 
