@@ -431,6 +431,108 @@ TEST_F(Settings, TwoGamesKeepEachOthersChoices) {
     EXPECT_TRUE(said.empty()) << saidText();
 }
 
+TEST_F(Settings, OurStaleTemporaryFilesAreCleanedUp) {
+    struct Case {
+        const char* name;
+        int age;  // seconds
+        bool removed;
+    };
+    const Case cases[] = {
+        {"settings.ini.saving-Ab12Cd", 120, true},    // left by a game killed while saving
+        {"settings.ini.saving-Xy34Zw", 5, false},     // another game may be saving now
+        {"settings.ini.backup", 3600, false},         // the player's own
+        {"settings.ini.saving-Ab12C", 120, false},    // not a name we make
+        {"settings.ini.saving-Ab12Cde", 120, false},  // nor this
+        {"other.ini.saving-Ab12Cd", 120, false},
+    };
+    write(remembered);
+    for (const Case& c : cases) {
+        writeAt(dir + "/morvane/" + c.name, "x");
+        ageBy(dir + "/morvane/" + c.name, c.age);
+    }
+    platform::ChoiceKeeper k = keeper();
+    ScreenChoices now;
+    k.recall(now);
+    k.keep(pressed(now, Press::Mute));
+    for (const Case& c : cases)
+        EXPECT_EQ(exists(dir + "/morvane/" + c.name), !c.removed)
+            << c.name << " is " << (c.removed ? "" : "not ") << "ours to remove";
+    EXPECT_EQ(filesIn(dir + "/morvane").size(), 6u) << "the save left no temporary file of its own";
+}
+
+TEST_F(Settings, ALinkedFileIsWrittenThroughItsLink) {
+    struct Case {
+        const char* what;
+        const char* link;    // as the link says it, from the morvane folder
+        const char* target;  // where that is, from the test's folder
+        bool present;
+    };
+    const Case cases[] = {
+        {"relative", "../dotfiles/morvane.ini", "dotfiles/morvane.ini", true},
+        {"absolute", nullptr, "dotfiles/abs.ini", true},
+        {"to a file not made yet", "../dotfiles/new.ini", "dotfiles/new.ini", false},
+    };
+    for (const Case& c : cases) {
+        std::string target = dir + "/" + c.target;
+        std::string link = c.link ? c.link : target;
+        std::filesystem::create_directories(dir + "/dotfiles");
+        std::filesystem::create_directories(dir + "/morvane");
+        std::remove(path.c_str());
+        ASSERT_EQ(symlink(link.c_str(), path.c_str()), 0) << c.what;
+        if (c.present) writeAt(target, "; kept in git\n" + remembered);
+
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices now;
+        k.recall(now);
+        k.keep(pressed(now, Press::Mute));
+
+        char text[256] = {};
+        EXPECT_EQ(readlink(path.c_str(), text, sizeof text - 1), static_cast<ssize_t>(link.size())) << c.what;
+        EXPECT_EQ(std::string(text), link) << c.what << ": still the same link";
+        ScreenChoices back;
+        std::string problem;
+        EXPECT_TRUE(platform::loadSettings(target, back, problem)) << c.what << ": " << problem;
+        EXPECT_TRUE(back.mute) << c.what;
+        if (c.present) {
+            EXPECT_EQ(readAt(target).substr(0, 14), "; kept in git\n") << c.what;
+        }
+        EXPECT_EQ(filesIn(dir + "/morvane"), std::vector<std::string>{"settings.ini"}) << c.what;
+        EXPECT_TRUE(said.empty()) << c.what << ": " << saidText();
+    }
+    EXPECT_EQ(filesIn(dir + "/dotfiles"), (std::vector<std::string>{"abs.ini", "morvane.ini", "new.ini"}));
+}
+
+TEST_F(Settings, AFilesModeIsRespected) {
+    struct Case {
+        mode_t mode;
+        bool kept;  // the choice is written
+    };
+    const Case cases[] = {{0644, true}, {0640, true}, {0604, true}, {0444, false}, {0400, false}};
+    for (const Case& c : cases) {
+        std::remove(path.c_str());
+        write(remembered);
+        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
+        said.clear();
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices now;
+        ASSERT_EQ(start({"--mute"}, k, now), -1);
+        k.keep(pressed(now, Press::Fullscreen));
+        k.keep(now);
+
+        struct stat st {};
+        ASSERT_EQ(stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
+        ScreenChoices back;
+        std::string problem;
+        EXPECT_TRUE(platform::loadSettings(path, back, problem)) << problem;
+        EXPECT_EQ(back.mute, c.kept) << std::oct << c.mode;
+        if (!c.kept) {
+            EXPECT_EQ(read(), remembered) << std::oct << c.mode;
+        }
+        EXPECT_EQ(said.size(), c.kept ? 0u : 1u) << std::oct << c.mode << ": once a run\n" << saidText();
+    }
+}
+
 TEST_F(Settings, WithoutAHomeItIsSaidOnce) {
     unsetenv("HOME");
     unsetenv("XDG_CONFIG_HOME");
@@ -440,6 +542,17 @@ TEST_F(Settings, WithoutAHomeItIsSaidOnce) {
     EXPECT_TRUE(now == choices(1, false, true)) << "the options still count for this run";
     k.keep(pressed(now, Press::Fullscreen));
     EXPECT_EQ(said.size(), 1u) << saidText();
+}
+
+TEST_F(Settings, ADanglingFolderLinkIsNamed) {
+    ASSERT_EQ(symlink((dir + "/gone").c_str(), (dir + "/morvane").c_str()), 0);
+    platform::ChoiceKeeper k = keeper();
+    ScreenChoices now;
+    ASSERT_EQ(start({"--mute"}, k, now), -1);
+    ASSERT_EQ(said.size(), 1u) << saidText();
+    EXPECT_NE(said[0].find(dir + "/gone"), std::string::npos) << said[0];
+    EXPECT_EQ(said[0].find("File exists"), std::string::npos) << said[0];
+    EXPECT_FALSE(exists(dir + "/gone")) << "nothing is made where the link points";
 }
 
 }  // namespace

@@ -1,14 +1,7 @@
 #include "platform/desktop/Settings.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <utility>
 #include <vector>
 
@@ -23,7 +16,8 @@ namespace {
 // comments is welcome; only a device or a huge file is refused.
 constexpr std::size_t MaxSettingsBytes = 1 << 20;
 
-std::string systemError() { return std::strerror(errno); }
+// The settings are the player's own business.
+constexpr unsigned NewFileMode = 0600;
 
 const char NoHome[] = "no home directory to keep settings in";
 
@@ -88,8 +82,11 @@ bool saveSettings(const std::string& path, const ScreenChoices& choices, std::st
         problem = NoHome;
         return false;
     }
+    // Through a link to the file it names, as dotfile managers lay them.
+    std::string target;
+    if (!followLinks(path, target, problem)) return false;
     // The file as it is now, which another game may have changed since we read it.
-    SmallFile file = readSmallFile(path, MaxSettingsBytes);
+    SmallFile file = readSmallFile(target, MaxSettingsBytes);
     if (file.state != SmallFile::Read && file.state != SmallFile::Missing) {
         problem = unusable(path, file);
         return false;
@@ -99,40 +96,14 @@ bool saveSettings(const std::string& path, const ScreenChoices& choices, std::st
         problem = "cannot change settings " + path + " without disturbing its other lines";
         return false;
     }
-    if (file.state == SmallFile::Read && text == file.text) return true;
-
-    std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        problem = "cannot make " + dir.string() + ": " + ec.message();
-        return false;
+    if (file.state == SmallFile::Read) {
+        if (text == file.text) return true;
+        if (!file.writable) {
+            problem = "cannot keep the choice: settings " + path + " is read-only";
+            return false;
+        }
     }
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        problem = "cannot save settings in " + dir.string() + ": " + systemError();
-        return false;
-    }
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    if (!ok) problem = "cannot save settings " + path + ": " + systemError();
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        problem = "cannot save settings " + path + ": " + systemError();
-    }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        problem = "cannot save settings " + path + ": " + systemError();
-    }
-    if (!ok) unlink(tmp.c_str());
-    return ok;
+    return replaceFile(target, text, file.state == SmallFile::Read ? file.mode : NewFileMode, problem);
 }
 
 ChoiceKeeper::ChoiceKeeper(std::string path, Say say) : path_(std::move(path)), say_(std::move(say)) {}
