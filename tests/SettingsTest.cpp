@@ -408,6 +408,10 @@ TEST_F(Settings, ASaveChangesOnlyTheValueThatChanged) {
         {"a new section in CRLF", "[screen]\r\nscale = 2\r\n", Press::Mute,
          "[screen]\r\nscale = 2\r\n\r\n[sound]\r\nmute = true\r\n"},
         {"an empty value", "[sound]\nmute =\n", Press::Mute, "[sound]\nmute = true\n"},
+        {"a lone [ at the end", "[sound]\nvolume = 3\n[\n", Press::Fullscreen,
+         "[sound]\nvolume = 3\n\n[screen]\nfullscreen = true\n[\n"},
+        {"a NUL byte, where reading stops", std::string("[sound]\nmute = false\n\0junk", 26), Press::Fullscreen,
+         std::string("[sound]\nmute = false\n\n[screen]\nfullscreen = true\n\0junk", 54)},
     };
     for (const Case& c : cases) {
         write(c.before);

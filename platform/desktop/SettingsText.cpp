@@ -192,6 +192,27 @@ std::string newlineOf(const std::string& text, std::size_t begin, std::size_t en
     return text.substr(at, newlineLength(text, at, end));
 }
 
+// Where a new section goes: at the end, unless the last line is a "[" alone,
+// which SimpleIni joins to the next line that is not blank; then before it.
+std::size_t newSectionPlace(const std::string& text, std::size_t begin, std::size_t end) {
+    std::size_t lone = end;
+    bool joining = false;
+    for (std::size_t at = begin; at < end;) {
+        std::size_t lineEnd = endOfLine(text, at, end);
+        std::size_t first = text.find_first_not_of(" \t", at);
+        if (first < lineEnd) {
+            if (joining) {
+                joining = false;  // this line is the one joined
+            } else if (text[first] == '[' && text.find_first_not_of(" \t", first + 1) >= lineEnd) {
+                joining = true;
+                lone = at;
+            }
+        }
+        at = lineEnd + newlineLength(text, lineEnd, end);
+    }
+    return joining ? lone : end;
+}
+
 struct Edit {
     enum Kind { Value, Line, Section };  // in this order where they meet
     std::size_t at, erase;
@@ -245,8 +266,8 @@ bool writeChoices(std::string& text, const ScreenChoices& choices, unsigned keys
             if (same != edits.end())
                 same->insert += line + nl;
             else
-                edits.push_back(
-                    {before.end(), 0, Edit::Section, std::string("[") + e.section + "]" + nl + line + nl, e.section});
+                edits.push_back({newSectionPlace(text, before.begin(), before.end()), 0, Edit::Section,
+                                 std::string("[") + e.section + "]" + nl + line + nl, e.section});
         }
     }
     if (edits.empty()) return true;
