@@ -141,7 +141,8 @@ bool followLinks(const std::string& path, std::string& target, std::string& prob
         // A relative link is relative to the folder that holds it.
         target = link[0] == '/' ? link : (std::filesystem::path(target).parent_path() / link).string();
     }
-    problem = "cannot use settings " + path + ": too many symbolic links";
+    // The words reading the file through its links would give.
+    problem = "cannot read settings " + path + ": " + std::strerror(ELOOP);
     return false;
 }
 

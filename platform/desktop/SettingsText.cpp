@@ -1,7 +1,5 @@
 #include "platform/desktop/SettingsText.h"
 
-#include <strings.h>
-
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -44,11 +42,17 @@ std::string withoutComment(const char* value) {
     return v;
 }
 
+// Names and words as SimpleIni compares names: in any case.
+bool sameName(const char* a, const char* b) {
+    SI_NoCase<char> less;
+    return !less(a, b) && !less(b, a);
+}
+
 bool parseFlag(const std::string& v, bool& out) {
     for (const char* t : {"1", "true", "yes", "on"})
-        if (strcasecmp(v.c_str(), t) == 0) return out = true, true;
+        if (sameName(v.c_str(), t)) return out = true, true;
     for (const char* f : {"0", "false", "no", "off"})
-        if (strcasecmp(v.c_str(), f) == 0) return out = false, true;
+        if (sameName(v.c_str(), f)) return out = false, true;
     return false;
 }
 
@@ -71,12 +75,6 @@ bool parseValue(ChoiceKey key, const char* value, ScreenChoices& out) {
 bool says(ChoiceKey key, const char* value, const ScreenChoices& choices) {
     ScreenChoices read = choices;
     return parseValue(key, value, read) && read == choices;
-}
-
-// Names as SimpleIni compares them.
-bool sameName(const char* a, const char* b) {
-    SI_NoCase<char> less;
-    return !less(a, b) && !less(b, a);
 }
 
 std::string wordFor(ChoiceKey key, const ScreenChoices& c) {
@@ -219,15 +217,16 @@ struct Edit {
     Kind kind;
     std::string insert;
     const char* section = nullptr;  // a new one
+    std::size_t order = 0;
 };
 
 }  // namespace
 
 void readChoices(const std::string& text, ScreenChoices& out, std::vector<std::string>& bad) {
-    CSimpleIniA ini;
-    if (ini.LoadData(text.data(), text.size()) < 0) return;
+    // The same reading as a save's, so that both agree on every byte.
+    const Placed placed(text);
     for (const Entry& e : Entries) {
-        const char* value = ini.GetValue(e.section, e.name, nullptr);
+        const char* value = placed.ini().GetValue(e.section, e.name, nullptr);
         if (value && !parseValue(e.key, value, out)) bad.push_back(named(e, value));
     }
 }
@@ -272,8 +271,13 @@ bool writeChoices(std::string& text, const ScreenChoices& choices, unsigned keys
     }
     if (edits.empty()) return true;
 
-    std::stable_sort(edits.begin(), edits.end(),
-                     [](const Edit& a, const Edit& b) { return std::tie(a.at, a.kind) < std::tie(b.at, b.kind); });
+    // Where edits meet, in the order made. std::sort, not stable_sort, whose
+    // nothrow-new buffer the sanitizer cannot pair with the counting operator
+    // delete of the allocation tests.
+    for (std::size_t i = 0; i < edits.size(); ++i) edits[i].order = i;
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) {
+        return std::tie(a.at, a.kind, a.order) < std::tie(b.at, b.kind, b.order);
+    });
     std::string out = text.substr(0, before.begin());
     std::size_t from = before.begin();
     for (const Edit& edit : edits) {
