@@ -12,7 +12,8 @@
 
 int main(int argc, char** argv) {
     platform::ScreenChoices screen;
-    if (int code = ReadStartupChoices(argc, argv, screen); code >= 0) {
+    platform::ChoiceKeeper keeper(platform::settingsPath());
+    if (int code = ReadStartupChoices(argc, argv, keeper, screen); code >= 0) {
         // Help or version text that could not be written is an error, as
         // with any program whose output goes nowhere (a full disk, /dev/full).
         std::cout.flush();
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
         return code;
     }
     try {
-        platform::startApplication(platform::makeBackend(screen, platform::rememberChoices));
+        platform::startApplication(
+            platform::makeBackend(screen, [&keeper](const platform::ScreenChoices& c) { keeper.keep(c); }));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Morvane: %s\n", e.what());
         return 1;
