@@ -9,7 +9,10 @@ unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 n=$((200 + $$ % 500))
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 err="$(mktemp)"
-trap 'rm -f "$err"; [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null' EXIT
+# The real game saves its settings: give it a home of its own, never the user's.
+home="$(mktemp -d)"
+export HOME="$home" XDG_CONFIG_HOME="$home/.config"
+trap 'rm -f "$err"; rm -rf "$home"; [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null' EXIT
 
 # No server at all: the game gives up within its few seconds, saying why.
 DISPLAY=":$n" timeout 20 "$game" 2>"$err"
