@@ -12,7 +12,7 @@ SEED ?= 1
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test test-sanitize package bench soak fuzz clean web test-web serve-web test-fresh
+.PHONY: all deps build play test test-sanitize package bench soak fuzz clean web test-web serve-web lint test-fresh
 
 all: build
 
@@ -92,6 +92,11 @@ test-web: build web
 # Local play at http://127.0.0.1:8014/ (this machine only).
 serve-web: web
 	node web/serve.js $(WEB) 8014
+
+# clang-format over the C and C++ sources, shellcheck over the shell scripts.
+lint:
+	@bash scripts/install-deps --lint
+	bash scripts/lint
 
 # The README's own commands, run as root in a new minimal Debian 12 root:
 # set-up, make test, then make play until its window shows (see scripts/test-fresh).
