@@ -2,6 +2,8 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+# CI turns warnings into errors; a player's build only shows them.
+WERROR ?= OFF
 
 SOAK_BUILD ?= build-soak
 SECONDS ?= 60
@@ -10,26 +12,34 @@ SEED ?= 1
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test test-sanitize package bench soak fuzz clean web test-web serve-web
+.PHONY: all deps build play test test-sanitize package bench soak fuzz clean web test-web serve-web lint test-fresh
 
 all: build
 
 deps:
 	@bash scripts/install-deps
 
-build: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
-	cmake --build $(BUILD) -j $(JOBS)
-
-play: build
+# The game alone: no test framework installed, no test compiled. The same build
+# directory serves make test; only the tests switch on and off, the game's
+# objects stay as they are.
+play: deps
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) -DMORVANE_TESTS=OFF
+	cmake --build $(BUILD) -j $(JOBS) --target morvane
 	./$(BUILD)/morvane
+
+# Everything, tests included.
+build:
+	@bash scripts/install-deps --test
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) -DMORVANE_TESTS=ON
+	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitize: deps
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORVANE_SANITIZE=ON
+test-sanitize:
+	@bash scripts/install-deps --test
+	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORVANE_WERROR=$(WERROR) -DMORVANE_SANITIZE=ON -DMORVANE_TESTS=ON
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -43,14 +53,15 @@ package:
 # Xvfb, beside their goals (a benchmark: minutes of real time, never in CI).
 bench:
 	@bash scripts/install-deps --bench
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) -DMORVANE_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
 	bash scripts/bench $(BUILD)
 
 # Random play under the sanitizers (optimised, so that it covers ground) for
 # SECONDS, or for TICKS game ticks when given.
-soak: deps
-	cmake -S . -B $(SOAK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_SANITIZE=ON
+soak:
+	@bash scripts/install-deps --test
+	cmake -S . -B $(SOAK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) -DMORVANE_SANITIZE=ON -DMORVANE_TESTS=ON
 	cmake --build $(SOAK_BUILD) -j $(JOBS) --target morvane_soak
 	SDL_VIDEODRIVER=dummy ./$(SOAK_BUILD)/tests/morvane_soak --seed $(SEED) \
 	  $(if $(filter -1,$(TICKS)),--seconds $(SECONDS),--ticks $(TICKS))
@@ -58,7 +69,7 @@ soak: deps
 # Every fuzz target for FUZZ_SECONDS each, built with clang's libFuzzer.
 fuzz:
 	@bash scripts/install-deps --fuzz
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_FUZZ=ON -DMORVANE_TESTS=OFF
+	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) -DMORVANE_FUZZ=ON -DMORVANE_TESTS=OFF
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
@@ -81,6 +92,17 @@ test-web: build web
 # Local play at http://127.0.0.1:8014/ (this machine only).
 serve-web: web
 	node web/serve.js $(WEB) 8014
+
+# clang-format over the C and C++ sources, shellcheck over the shell scripts.
+lint:
+	@bash scripts/install-deps --lint
+	bash scripts/lint
+
+# The README's own commands, run as root in a new minimal Debian 12 root:
+# set-up, make test, then make play until its window shows (see scripts/test-fresh).
+test-fresh:
+	@bash scripts/install-deps --fresh
+	bash scripts/test-fresh
 
 # The Windows game, cross-built with MinGW-w64: build-win/morvane.exe and
 # build-win/morvane-VERSION-win64.zip. SDL2, libjpeg-turbo and GoogleTest are

@@ -69,6 +69,10 @@ public:
     std::int32_t Launched = 0;
     std::int32_t DifficultyBase = 0;
 
+    // Starts waiting one inside the other's pause, at most: more than a hand
+    // clicks, and well short of the 850 or so that run a browser's stack out.
+    static constexpr int StartsNestedMax = 500;
+
 private:
     // How many starts are waiting in their pause, one inside the other.
     int StartsNested = 0;

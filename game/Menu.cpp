@@ -19,8 +19,8 @@ void TForm1::Timer1Timer(TObject*) {
 }
 
 void TForm1::FormMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
-    // Three starts deep, a click in the pause does nothing: an autoclicker must not exhaust the stack.
-    if (StartsNested >= 3) return;
+    // At the bound a click in the pause does nothing: an autoclicker must not exhaust the stack.
+    if (StartsNested >= StartsNestedMax) return;
     // Any button counts. The hit rectangles are not the pictures: they skip
     // the leftmost column and leave one-pixel gaps at y 150 and 210.
     const bool inColumn = X > 175 && X < 325;

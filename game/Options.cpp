@@ -1,24 +1,19 @@
 #include "game/Options.h"
 
-#include <cstdio>
 #include <iostream>
 #include <string>
 
 #include "game/CommandLine.h"
 
-int ReadStartupChoices(int argc, char** argv, platform::ScreenChoices& choices) {
+int ReadStartupChoices(int argc, char** argv, platform::ChoiceKeeper& keeper, platform::ScreenChoices& choices) {
     CommandLineResult options = ParseCommandLine(argc, argv, std::cout, std::cerr);
     if (!options.play) return options.exitCode;
 
-    std::string path = platform::settingsPath(), problem;
-    bool remembered = platform::loadSettings(path, choices, problem);
-    if (!remembered) std::fprintf(stderr, "Morvane: %s\n", problem.c_str());
-    platform::ScreenChoices before = choices;
+    keeper.recall(choices);
     if (options.scale) choices.scale = *options.scale;
     if (options.fullscreen) choices.fullscreen = true;
     if (options.mute) choices.mute = true;
-    // Only a readable file is left alone when nothing changed: a missing or
-    // damaged one is written afresh, so the line above comes once.
-    if (!remembered || choices != before) platform::rememberChoices(choices);
+    // An option is the player's choice too; only what it changed is written.
+    keeper.keep(choices);
     return -1;
 }

@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
     for (std::string& w : words) args.push_back(w.data());
     args.push_back(nullptr);
     platform::ScreenChoices screen;
-    if (int code = ReadStartupChoices(static_cast<int>(words.size()), args.data(), screen); code >= 0) {
+    platform::ChoiceKeeper keeper(platform::settingsPath());
+    if (int code = ReadStartupChoices(static_cast<int>(words.size()), args.data(), keeper, screen); code >= 0) {
         // Help or version text that could not be written is an error, as
         // with any program whose output goes nowhere (a full disk, /dev/full).
         std::cout.flush();
@@ -30,7 +31,8 @@ int main(int argc, char** argv) {
         return code;
     }
     try {
-        platform::startApplication(platform::makeBackend(screen, platform::rememberChoices));
+        platform::startApplication(
+            platform::makeBackend(screen, [&keeper](const platform::ScreenChoices& c) { keeper.keep(c); }));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "Morvane: %s\n", e.what());
         return 1;

@@ -114,20 +114,57 @@ TEST_F(Menu, SecondChoiceInsideThePauseStartsTheGameAgain) {
     }
 }
 
-// An autoclicker on the buttons: starts nest three deep at most, and the
-// game is the third choice's.
-TEST_F(Menu, ClicksInsideThePauseNestThreeStartsAtMost) {
-    std::size_t before = hb->sounds.size();
-    const int ys[] = {120, 180, 240};
-    for (int i = 0; i < 200; ++i) {
-        hb->mouseDown(200, ys[i % 3]);
-        hb->mouseUp(200, ys[i % 3]);
+// Clicks on the buttons 150 ms apart, each inside the pause the click before
+// opened: every one is a new choice with its sound, started inside the last
+// one's pause, and the game is the last choice's, 512 ms after it.
+TEST_F(Menu, EveryClickInsideThePauseIsANewChoice) {
+    struct Case {
+        const char* what;
+        std::vector<int> ys;
+        int base;
+    };
+    const Case cases[] = {
+        {"EASY, NORMAL, HARD, NORMAL", {120, 180, 240, 180}, 3},
+        {"six clicks, the last on EASY", {240, 180, 240, 180, 240, 120}, 0},
+    };
+    for (const Case& c : cases) {
+        ResetProgramState();
+        F().Stage = 0;
+        F().Timer1->SetEnabled(true);
+        const std::size_t before = hb->sounds.size();
+        const std::uint32_t t0 = hb->now;
+        for (std::size_t i = 0; i < c.ys.size(); ++i)
+            hb->clickAt(t0 + 150 * static_cast<std::uint32_t>(i), 200, c.ys[i]);
+        Application->ProcessMessages();
+        const std::uint32_t last = t0 + 150 * static_cast<std::uint32_t>(c.ys.size() - 1);
+        EXPECT_EQ(soundsSince(before), std::vector<std::string>(c.ys.size(), "Wave_hit")) << c.what;
+        for (std::size_t i = before; i < hb->sounds.size(); ++i)
+            EXPECT_EQ(hb->sounds[i].tick - t0, 150 * (i - before)) << c.what << ": sound " << i - before;
+        EXPECT_EQ(F().DifficultyBase, c.base) << c.what;
+        EXPECT_EQ(GameMode, 1) << c.what;
+        EXPECT_EQ(std::memcmp(F().Cells, StageLayout(1 + c.base), sizeof F().Cells), 0) << c.what;
+        EXPECT_GT(hb->now - last, 512u) << c.what << ": the game waits out the last choice's pause";
+        EXPECT_LT(hb->now - last, 600u) << c.what;
+        Application->OnIdle = nullptr;
     }
+}
+
+// An autoclicker on the buttons: starts nest up to the bound, a click beyond
+// it does nothing, and the game is the last nested choice's.
+TEST_F(Menu, ClicksBeyondTheNestingBoundDoNothing) {
+    const int n = TForm1::StartsNestedMax;
+    const std::size_t before = hb->sounds.size();
+    // HARD, and NORMAL for click n, the last that nests; click n + 1 on EASY.
+    std::vector<int> ys(static_cast<std::size_t>(n), 240);
+    ys.back() = 180;
+    ys.push_back(120);
+    for (int y : ys) hb->click(200, y);
     Application->ProcessMessages();
-    EXPECT_EQ(soundsSince(before), std::vector<std::string>(3, "Wave_hit"));
-    EXPECT_EQ(F().DifficultyBase, 6);
+    EXPECT_EQ(soundsSince(before), std::vector<std::string>(static_cast<std::size_t>(n), "Wave_hit"));
+    EXPECT_EQ(F().DifficultyBase, 3);
     EXPECT_EQ(GameMode, 1);
-    EXPECT_EQ(Application->QueuedMessages(), 0u) << "the other clicks were handled, and did nothing";
+    EXPECT_EQ(std::memcmp(F().Cells, StageLayout(1 + 3), sizeof F().Cells), 0);
+    EXPECT_EQ(Application->QueuedMessages(), 0u) << "the last click was handled, and did nothing";
 
     // Once the game runs, the bound is gone with the pauses: a click launches.
     hb->click(250, 300);

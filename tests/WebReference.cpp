@@ -2,11 +2,14 @@
 // backend shows after a click on EASY at the given point, one line per
 // distinct picture, as an FNV-1a hash of its RGB bytes (rows top to bottom).
 // Each full repaint draws new brick variants, so the page may be at any of
-// these pictures when it is read.
+// these pictures when it is read. Further points are clicks that come before
+// the first one's pause is over, each inside the pause of the one before.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <utility>
+#include <vector>
 
 #include "game/Form1.h"
 #include "game/PlayState.h"
@@ -40,11 +43,12 @@ std::uint32_t screenHash() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s X Y SECONDS\n", argv[0]);
+    if (argc < 4 || argc % 2 != 0) {
+        std::fprintf(stderr, "usage: %s X Y SECONDS [X Y]...\n", argv[0]);
         return 2;
     }
-    const int x = std::atoi(argv[1]), y = std::atoi(argv[2]);
+    std::vector<std::pair<int, int>> clicks{{std::atoi(argv[1]), std::atoi(argv[2])}};
+    for (int i = 4; i + 1 < argc; i += 2) clicks.emplace_back(std::atoi(argv[i]), std::atoi(argv[i + 1]));
     const long ticks = std::atol(argv[3]) * 1000 / 12;
     hb = &platform::startHeadless();
     hb->now = 100000;
@@ -52,11 +56,13 @@ int main(int argc, char** argv) {
     Application->CreateForm(Form1);
     Application->ShowMainForm();
     runFor(300);
-    hb->mouseMove(x, y);
-    hb->click(x, y);
+    for (const auto& [x, y] : clicks) {
+        hb->mouseMove(x, y);
+        hb->click(x, y);
+    }
     runFor(600);
     if (GameMode != 1) {
-        std::fprintf(stderr, "no game started by a click at %d,%d\n", x, y);
+        std::fprintf(stderr, "no game started by a click at %d,%d\n", clicks.back().first, clicks.back().second);
         return 1;
     }
     std::set<std::uint32_t> seen;

@@ -1,56 +1,47 @@
 #include "platform/desktop/Settings.h"
 
-#include <fcntl.h>
-#include <ini.h>
-#include <strings.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
+#include <utility>
+#include <vector>
 
-#include "platform/desktop/ScaleChoice.h"
+#include "platform/desktop/FileStore.h"
+#include "platform/desktop/SettingsText.h"
 
 namespace platform {
 
 namespace {
 
-// Far more than the few lines we write; anything bigger is not ours.
-constexpr off_t MaxSettingsBytes = 16 * 1024;
+// Far more than the few lines we write, so that a file of the player's own
+// comments is welcome; only a device or a huge file is refused.
+constexpr std::size_t MaxSettingsBytes = 1 << 20;
 
-bool parseFlag(const char* v, bool& out) {
-    for (const char* t : {"1", "true", "yes", "on"})
-        if (strcasecmp(v, t) == 0) return out = true, true;
-    for (const char* f : {"0", "false", "no", "off"})
-        if (strcasecmp(v, f) == 0) return out = false, true;
-    return false;
-}
+// The settings are the player's own business.
+constexpr unsigned NewFileMode = 0600;
 
-struct Reading {
-    ScreenChoices choices;
-    std::string badKey;
-};
+const char NoHome[] = "no home directory to keep settings in";
 
-// Unknown sections and keys are passed over, so that an older game can read
-// a newer file; a known key with a value out of bounds spoils the file.
-int onValue(void* user, const char* section, const char* name, const char* value) {
-    auto* r = static_cast<Reading*>(user);
-    bool ok = true;
-    if (strcasecmp(section, "screen") == 0 && strcasecmp(name, "scale") == 0) {
-        ok = parseScale(value, r->choices.scale);
-    } else if (strcasecmp(section, "screen") == 0 && strcasecmp(name, "fullscreen") == 0) {
-        ok = parseFlag(value, r->choices.fullscreen);
-    } else if (strcasecmp(section, "sound") == 0 && strcasecmp(name, "mute") == 0) {
-        ok = parseFlag(value, r->choices.mute);
+// What stops a file from being used; the same words whether reading or
+// saving, so that a run says them once. No file yet is a first start.
+std::string unusable(const std::string& path, const SmallFile& file) {
+    switch (file.state) {
+        case SmallFile::Read:
+        case SmallFile::Missing:
+            return "";
+        case SmallFile::NotPlain:
+            return "cannot use settings " + path + ": not a plain file";
+        case SmallFile::TooLarge:
+            return "cannot use settings " + path + ": larger than 1 MiB";
+        default:
+            return "cannot read settings " + path + ": " + file.error;
     }
-    if (!ok && r->badKey.empty()) r->badKey = std::string(name) + " = " + value;
-    return ok ? 1 : 0;
 }
 
-std::string systemError() { return std::strerror(errno); }
+std::string joined(const std::vector<std::string>& words) {
+    std::string all;
+    for (const std::string& w : words) all += (all.empty() ? "" : ", ") + w;
+    return all;
+}
 
 }  // namespace
 
@@ -64,88 +55,79 @@ std::string settingsPath() {
 }
 
 bool loadSettings(const std::string& path, ScreenChoices& out, std::string& problem) {
+    problem.clear();
     if (path.empty()) {
-        problem = "no home directory to keep settings in";
+        problem = NoHome;
         return false;
     }
-    // Non-blocking, so that a pipe or device put in its place cannot hang the start.
-    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        problem = (errno == ENOENT ? "no settings yet in " : "cannot read settings ") + path +
-                  (errno == ENOENT ? "" : ": " + systemError());
+    SmallFile file = readSmallFile(path, MaxSettingsBytes);
+    if (file.state != SmallFile::Read) {
+        problem = unusable(path, file);
         return false;
     }
-    struct stat st {};
-    if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxSettingsBytes) {
-        close(fd);
-        problem = "ignoring settings " + path + ": not a small plain file";
-        return false;
-    }
-    std::FILE* f = fdopen(fd, "r");
-    if (!f) {
-        close(fd);
-        problem = "cannot read settings " + path + ": " + systemError();
-        return false;
-    }
-    Reading r;
-    r.choices = out;
-    int line = ini_parse_file(f, onValue, &r);
-    std::fclose(f);
-    if (line != 0) {
-        problem = "ignoring damaged settings " + path + " (line " + std::to_string(line) + ")";
-        if (!r.badKey.empty()) problem += ": " + r.badKey;
-        return false;
-    }
-    out = r.choices;
+    std::vector<std::string> bad;
+    readChoices(file.text, out, bad);
+    if (!bad.empty()) problem = "ignoring " + joined(bad) + " in " + path;
     return true;
 }
 
-bool saveSettings(const std::string& path, const ScreenChoices& c, std::string& problem) {
-    if (path.empty()) {
-        problem = "no home directory to keep settings in";
-        return false;
-    }
-    std::filesystem::path dir = std::filesystem::path(path).parent_path();
-    std::error_code ec;
-    std::filesystem::create_directories(dir, ec);
-    if (ec) {
-        problem = "cannot make " + dir.string() + ": " + ec.message();
-        return false;
-    }
-    std::string tmp = path + ".XXXXXX";
-    int fd = mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        problem = "cannot save settings in " + dir.string() + ": " + systemError();
-        return false;
-    }
-    std::string scale = c.scale == ScreenChoices::AutoScale ? "auto" : std::to_string(c.scale);
-    std::string text = "# Morvane remembers the window and sound choices here.\n[screen]\nscale = " + scale +
-                       "\nfullscreen = " + (c.fullscreen ? "true" : "false") +
-                       "\n\n[sound]\nmute = " + (c.mute ? "true" : "false") + "\n";
-    bool ok = true;
-    for (std::size_t done = 0; ok && done < text.size();) {
-        ssize_t n = write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
-    }
-    ok = ok && fsync(fd) == 0;
-    if (!ok) problem = "cannot save settings " + path + ": " + systemError();
-    if (close(fd) != 0 && ok) {
-        ok = false;
-        problem = "cannot save settings " + path + ": " + systemError();
-    }
-    if (ok && std::rename(tmp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        problem = "cannot save settings " + path + ": " + systemError();
-    }
-    if (!ok) unlink(tmp.c_str());
-    return ok;
+unsigned differingKeys(const ScreenChoices& a, const ScreenChoices& b) {
+    return (a.scale != b.scale ? ScaleKey : 0u) | (a.fullscreen != b.fullscreen ? FullscreenKey : 0u) |
+           (a.mute != b.mute ? MuteKey : 0u);
 }
 
-void rememberChoices(const ScreenChoices& choices) {
+bool saveSettings(const std::string& path, const ScreenChoices& choices, std::string& problem, unsigned keys) {
+    problem.clear();
+    if (path.empty()) {
+        problem = NoHome;
+        return false;
+    }
+    // Through a link to the file it names, as dotfile managers lay them.
+    std::string target;
+    if (!followLinks(path, target, problem)) return false;
+    // The file as it is now, which another game may have changed since we read it.
+    SmallFile file = readSmallFile(target, MaxSettingsBytes);
+    if (file.state != SmallFile::Read && file.state != SmallFile::Missing) {
+        problem = unusable(path, file);
+        return false;
+    }
+    std::string text = file.text;
+    if (!writeChoices(text, choices, keys)) {
+        problem = "cannot change settings " + path + " without disturbing its other lines";
+        return false;
+    }
+    if (file.state == SmallFile::Read) {
+        if (text == file.text) return true;
+        if (!file.writable) {
+            problem = "cannot keep the choice: settings " + path + " is read-only";
+            return false;
+        }
+    }
+    return replaceFile(target, text, file.state == SmallFile::Read ? file.mode : NewFileMode, problem);
+}
+
+ChoiceKeeper::ChoiceKeeper(std::string path, Say say) : path_(std::move(path)), say_(std::move(say)) {}
+
+void ChoiceKeeper::recall(ScreenChoices& choices) {
     std::string problem;
-    if (!saveSettings(settingsPath(), choices, problem)) std::fprintf(stderr, "Morvane: %s\n", problem.c_str());
+    loadSettings(path_, choices, problem);
+    if (!problem.empty()) say(problem);
+    known_ = choices;
+}
+
+void ChoiceKeeper::keep(const ScreenChoices& choices) {
+    unsigned keys = differingKeys(known_, choices);
+    known_ = choices;
+    std::string problem;
+    if (keys != 0 && !saveSettings(path_, choices, problem, keys)) say(problem);
+}
+
+void ChoiceKeeper::say(const std::string& problem) {
+    if (!said_.insert(problem).second) return;
+    if (say_)
+        say_(problem);
+    else
+        std::fprintf(stderr, "Morvane: %s\n", problem.c_str());
 }
 
 }  // namespace platform

@@ -1,6 +1,8 @@
 #pragma once
 // The player's screen and sound choices, and the small file that remembers
 // them between runs. None of them touches the game's rules.
+#include <functional>
+#include <set>
 #include <string>
 
 namespace platform {
@@ -21,15 +23,47 @@ struct ScreenChoices {
 // empty when the environment names no home.
 std::string settingsPath();
 
-// Reads remembered choices into `out`. On a missing, unreadable or damaged
-// file `out` is left as it was and `problem` says why in one line.
+// Reads the remembered choices into `out`: each value of ours the file holds
+// well counts, and a bad one is passed over alone, named in `problem`. False
+// when the file could not be read at all, `problem` saying why (or empty
+// when there is no file yet: a first start).
 bool loadSettings(const std::string& path, ScreenChoices& out, std::string& problem);
 
-// Writes the choices to a new file beside `path`, then renames it over `path`,
-// so a reader sees the old file or the new one, never half of one.
-bool saveSettings(const std::string& path, const ScreenChoices& choices, std::string& problem);
+// Our values, one bit each.
+enum ChoiceKey : unsigned { ScaleKey = 1, FullscreenKey = 2, MuteKey = 4, AllChoiceKeys = 7 };
+unsigned differingKeys(const ScreenChoices& a, const ScreenChoices& b);
 
-// Saves to settingsPath(), with one line on stderr if that fails.
-void rememberChoices(const ScreenChoices& choices);
+// Makes the file at `path`, as it is on disk now, hold the values of
+// `choices` that `keys` names: each is changed where it stands or added, and
+// every other line is kept as it was. The new text goes to a new file renamed
+// over the old, so a reader sees the old file or the new one, never half of
+// one. Nothing is written when the file already holds those values.
+bool saveSettings(const std::string& path, const ScreenChoices& choices, std::string& problem,
+                  unsigned keys = AllChoiceKeys);
+
+// Keeps the player's choices in one settings file for the whole run: reads
+// them at the start and writes each one the player makes.
+class ChoiceKeeper {
+public:
+    // `say` hears each problem as one line; by default it goes to stderr.
+    using Say = std::function<void(const std::string&)>;
+    explicit ChoiceKeeper(std::string path, Say say = {});
+
+    // Lays the remembered choices over `choices`.
+    void recall(ScreenChoices& choices);
+    // Writes the values of `choices` that differ from the ones this keeper
+    // last knew, into the file as it is then: another game may have written
+    // its own choice since.
+    void keep(const ScreenChoices& choices);
+
+private:
+    // Each problem is said once a run, however often it comes back.
+    void say(const std::string& problem);
+
+    std::string path_;
+    Say say_;
+    ScreenChoices known_;
+    std::set<std::string> said_;
+};
 
 }  // namespace platform

@@ -16,6 +16,18 @@ void HeadlessBackend::mouseUp(int x, int y, TMouseButton b) {
     events_.push_back(InputEvent{InputEvent::Kind::MouseUp, x, y, b, false});
 }
 
+void HeadlessBackend::clickAt(std::uint32_t tick, int x, int y, TMouseButton b) {
+    timed_.push_back(Timed{tick, InputEvent{InputEvent::Kind::MouseDown, x, y, b, false}});
+    timed_.push_back(Timed{tick, InputEvent{InputEvent::Kind::MouseUp, x, y, b, false}});
+}
+
+void HeadlessBackend::takeDue() {
+    while (!timed_.empty() && static_cast<std::int32_t>(now - timed_.front().tick) >= 0) {
+        events_.push_back(timed_.front().event);
+        timed_.pop_front();
+    }
+}
+
 void HeadlessBackend::mouseMove(int x, int y) {
     events_.push_back(InputEvent{InputEvent::Kind::MouseMove, x, y, mbLeft, false});
 }
@@ -49,6 +61,7 @@ void HeadlessBackend::present(const std::uint32_t* pixels, int pitchBytes, const
 }
 
 bool HeadlessBackend::pollEvent(InputEvent& ev) {
+    takeDue();
     if (events_.empty()) return false;
     ev = events_.front();
     events_.pop_front();
@@ -71,6 +84,10 @@ void HeadlessBackend::waitUntil(std::optional<std::uint32_t> tick) {
         step = std::min<std::uint32_t>(step, static_cast<std::uint32_t>(left));
     } else if (horizonSet) {
         step = std::min<std::uint32_t>(step, 1);
+    }
+    if (!timed_.empty()) {
+        auto until = static_cast<std::int32_t>(timed_.front().tick - now);
+        step = std::min<std::uint32_t>(step, until > 0 ? static_cast<std::uint32_t>(until) : 0);
     }
     now += step;
 }

@@ -41,6 +41,10 @@ public:
         mouseDown(x, y, b);
         mouseUp(x, y, b);
     }
+    // A click that arrives when the clock reaches `tick`: a wait stops there,
+    // so the click lands inside whatever pause is running at that moment.
+    // Clicks are taken in the order given.
+    void clickAt(std::uint32_t tick, int x, int y, TMouseButton b = mbLeft);
     void mouseMove(int x, int y);
     void expose();
     void requestClose();
@@ -80,7 +84,14 @@ public:
     void soundReleased(const std::uint8_t*) override {}
 
 private:
+    struct Timed {
+        std::uint32_t tick;
+        InputEvent event;
+    };
+    // Moves the timed input that is due into the queue.
+    void takeDue();
     std::deque<InputEvent> events_;
+    std::deque<Timed> timed_;
     std::set<int> keys_;
 };
 

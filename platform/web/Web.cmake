@@ -24,7 +24,9 @@ function(morvane_web_targets)
   set_target_properties(morvane PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${MORVANE_WEB_SITE}" SUFFIX ".js")
   target_link_options(morvane PRIVATE
     # The blocking loop and its pauses run as written; each wait returns to the browser.
-    -sASYNCIFY -sASYNCIFY_STACK_SIZE=65536 "-sASYNCIFY_IMPORTS=['morvane_wait']"
+    # Its saved stack holds every start waiting in another's pause, 168 bytes
+    # each: 84 KB at the bound of 500.
+    -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 "-sASYNCIFY_IMPORTS=['morvane_wait']"
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
     "--js-library=${CMAKE_SOURCE_DIR}/platform/web/library.js" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['morvane_sdl_deps']")
   set_property(TARGET morvane APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/library.js")

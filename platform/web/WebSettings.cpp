@@ -1,5 +1,7 @@
 // A page keeps no settings file: the page itself scales the field, and each
 // visit starts with the sound on. Nothing is read, nothing is written.
+#include <utility>
+
 #include "platform/desktop/Settings.h"
 
 namespace platform {
@@ -8,8 +10,12 @@ std::string settingsPath() { return {}; }
 
 bool loadSettings(const std::string&, ScreenChoices&, std::string&) { return true; }
 
-bool saveSettings(const std::string&, const ScreenChoices&, std::string&) { return true; }
+bool saveSettings(const std::string&, const ScreenChoices&, std::string&, unsigned) { return true; }
 
-void rememberChoices(const ScreenChoices&) {}
+ChoiceKeeper::ChoiceKeeper(std::string path, Say say) : path_(std::move(path)), say_(std::move(say)) {}
+
+void ChoiceKeeper::recall(ScreenChoices&) {}
+
+void ChoiceKeeper::keep(const ScreenChoices&) {}
 
 }  // namespace platform

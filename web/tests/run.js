@@ -17,6 +17,15 @@ const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 // A click inside the EASY button, in field pixels, and how long the reference runs.
 const easy = { x: 250, y: 120 };
 const referenceSeconds = 30;
+// Starts nest one inside the other's pause up to TForm1::StartsNestedMax: that
+// many clicks, the last of them on EASY after HARD, and one more on NORMAL,
+// which must do nothing.
+const nestingBound = 500;
+const nestedClicks = [
+  ...Array(nestingBound - 1).fill({ x: 250, y: 240 }),
+  easy,
+  { x: 250, y: 180 },
+];
 
 let passed = 0;
 let failed = 0;
@@ -93,12 +102,16 @@ function instrumentPage() {
 const readCanvas = (region) => window.__readCanvas(region, false);
 const readWholeCanvas = (region) => window.__readCanvas(region, true);
 
+// The pictures the headless backend shows after these clicks, all within the
+// first one's pause.
+function referencePictures(clicks) {
+  const args = clicks.flatMap((p, i) => (i === 0 ? [p.x, p.y, referenceSeconds] : [p.x, p.y])).map(String);
+  return new Set(execFileSync(referenceTool, args, { encoding: 'utf8' }).split('\n').filter(Boolean));
+}
+
 async function main() {
-  const reference = new Set(
-    execFileSync(referenceTool, [String(easy.x), String(easy.y), String(referenceSeconds)], { encoding: 'utf8' })
-      .split('\n')
-      .filter(Boolean),
-  );
+  const reference = referencePictures([easy]);
+  const nestedReference = referencePictures(nestedClicks);
   const { server, port, sent } = await serve(site);
   const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-chromium-'));
   const context = await chromium.launchPersistentContext(profile, {
@@ -216,7 +229,31 @@ async function main() {
     await page.keyboard.up('ArrowLeft');
     check('the Left arrow key moves the bar', beforeKey.lit === 0 && heldKey.lit > 500,
       `lit pixels left of the bar's place: ${beforeKey.lit} before, ${heldKey.lit} with the key held`);
+
     if (process.env.MORVANE_SCREENSHOT) await page.screenshot({ path: process.env.MORVANE_SCREENSHOT });
+
+    // An autoclicker on a fresh page: every click within the pause of the one
+    // before, so the starts nest to the bound; the page must live through it
+    // and show the game of the last click that nested.
+    await page.reload();
+    await page.waitForFunction((r) => window.__readCanvas(r).lit > 0, buttons, { polling: 10, timeout: 30000 });
+    const clickedFrom = performance.now();
+    for (const p of nestedClicks) await page.mouse.click(at(p).x, at(p).y);
+    const clickingMs = performance.now() - clickedFrom;
+    await sleep(1500);
+    const nested = await page.evaluate(readWholeCanvas, below);
+    check(`${nestedClicks.length} clicks in the pauses show the game of click ${nestingBound}, EASY`,
+      nestedReference.has(nested.hash),
+      `hash ${nested.hash} among ${nestedReference.size} reference pictures; clicked in ${fmt(clickingMs)} ms`);
+    await page.mouse.click(at(easy).x, at(easy).y);
+    const nestedBall = new Set();
+    for (let i = 0; i < 15; i++) {
+      const r = await page.evaluate(readCanvas, below);
+      if (r.lit) nestedBall.add(r.sum);
+      await sleep(40);
+    }
+    check('after the nested starts the page plays on: a click launches the ball', nestedBall.size >= 3,
+      `${nestedBall.size} ball positions seen`);
   } finally {
     await context.close();
     server.close();

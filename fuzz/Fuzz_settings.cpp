@@ -1,0 +1,42 @@
+// The settings reader and writer: any file is read without a crash, any
+// change can be saved into it, and it reads back as saved, the rest as it was
+// read before. The first two bytes choose the change, the rest is the file.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/SettingsText.h"
+
+using platform::ScreenChoices;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size < 2) return 0;
+    unsigned keys = data[0] & platform::AllChoiceKeys;
+    ScreenChoices wanted;
+    wanted.fullscreen = (data[0] & 8) != 0;
+    wanted.mute = (data[0] & 16) != 0;
+    wanted.scale = data[1] % (ScreenChoices::MaxScale + 1);
+    const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
+
+    ScreenChoices before;
+    std::vector<std::string> badBefore;
+    platform::readChoices(text, before, badBefore);
+
+    std::string saved = text;
+    if (!platform::writeChoices(saved, wanted, keys)) __builtin_trap();
+    ScreenChoices after;
+    std::vector<std::string> badAfter;
+    platform::readChoices(saved, after, badAfter);
+    ScreenChoices expected = before;
+    if (keys & platform::ScaleKey) expected.scale = wanted.scale;
+    if (keys & platform::FullscreenKey) expected.fullscreen = wanted.fullscreen;
+    if (keys & platform::MuteKey) expected.mute = wanted.mute;
+    if (after != expected) __builtin_trap();
+    if (badAfter.size() > badBefore.size()) __builtin_trap();
+
+    // Saving the same again changes nothing.
+    std::string again = saved;
+    if (!platform::writeChoices(again, wanted, keys) || again != saved) __builtin_trap();
+    return 0;
+}
