@@ -76,7 +76,7 @@ void PrintHelp(std::ostream& out) {
         << "  M            switch the sound off and on\n"
         << "  click the result picture to return to the menu; close the window to quit\n"
         << "\nThe last scale, fullscreen and sound choices are kept in\n"
-        << "$XDG_CONFIG_HOME/morvane/settings.ini (by default ~/.config/morvane/) and used\n"
+        << platform::settingsPlace() << " and used\n"
         << "at the next start unless an option says otherwise.\n";
 }
 

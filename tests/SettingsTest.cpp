@@ -1,131 +1,10 @@
 // The remembered choices: reading a file a person may have written by hand,
 // changing only the value the player changed, and never losing the rest.
-#include <dirent.h>
-#include <fcntl.h>
-#include <gtest/gtest.h>
-#include <sys/stat.h>
-#include <unistd.h>
+// What only one system has is in SettingsPosixTest.cpp and SettingsWindowsTest.cpp.
+#include "tests/SettingsFixture.h"
 
-#include <algorithm>
-#include <cstdlib>
-#include <ctime>
-#include <filesystem>
-#include <fstream>
-#include <functional>
-#include <optional>
-#include <sstream>
-#include <string>
-#include <vector>
-
-#include "game/Options.h"
-#include "platform/desktop/Settings.h"
-
-using platform::ScreenChoices;
-
+namespace settingstest {
 namespace {
-
-ScreenChoices choices(int scale, bool fullscreen, bool mute) {
-    ScreenChoices c;
-    c.scale = scale;
-    c.fullscreen = fullscreen;
-    c.mute = mute;
-    return c;
-}
-
-std::string describe(const ScreenChoices& c) {
-    return "scale " + std::to_string(c.scale) + (c.fullscreen ? ", fullscreen" : ", window") +
-           (c.mute ? ", mute" : ", sound");
-}
-
-// Every test has a folder of its own as its home and its config home, so that
-// no test reads or writes the player's real files.
-class Settings : public ::testing::Test {
-protected:
-    void SetUp() override {
-        char tmpl[] = "/tmp/morvane-settings-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir = tmpl;
-        path = dir + "/morvane/settings.ini";
-        for (const char* name : {"HOME", "XDG_CONFIG_HOME"}) {
-            const char* v = std::getenv(name);
-            savedEnv.push_back(v ? std::optional<std::string>(v) : std::nullopt);
-        }
-        setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
-        setenv("HOME", (dir + "/home").c_str(), 1);
-    }
-    void TearDown() override {
-        const char* names[] = {"HOME", "XDG_CONFIG_HOME"};
-        for (std::size_t i = 0; i < savedEnv.size(); ++i) {
-            if (savedEnv[i])
-                setenv(names[i], savedEnv[i]->c_str(), 1);
-            else
-                unsetenv(names[i]);
-        }
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    void write(const std::string& text) { writeAt(path, text); }
-    void writeAt(const std::string& where, const std::string& text) {
-        std::filesystem::create_directories(std::filesystem::path(where).parent_path());
-        std::ofstream(where, std::ios::binary) << text;
-    }
-    std::string read() { return readAt(path); }
-    static std::string readAt(const std::string& where) {
-        std::ifstream in(where, std::ios::binary);
-        std::stringstream s;
-        s << in.rdbuf();
-        return s.str();
-    }
-    static bool exists(const std::string& where) {
-        struct stat st {};
-        return lstat(where.c_str(), &st) == 0;
-    }
-    static std::vector<std::string> filesIn(const std::string& d) {
-        std::vector<std::string> names;
-        if (DIR* dp = opendir(d.c_str())) {
-            while (dirent* e = readdir(dp))
-                if (e->d_name[0] != '.') names.push_back(e->d_name);
-            closedir(dp);
-        }
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-    // A keeper of the test's file whose lines are collected in `said`.
-    platform::ChoiceKeeper keeper() {
-        return platform::ChoiceKeeper(platform::settingsPath(), [this](const std::string& l) { said.push_back(l); });
-    }
-    // The player's keys, one choice at a time, as the window reports them.
-    enum class Press { Fullscreen, Mute };
-    static ScreenChoices pressed(ScreenChoices c, Press p) {
-        (p == Press::Fullscreen ? c.fullscreen : c.mute) ^= true;
-        return c;
-    }
-    static void ageBy(const std::string& where, int seconds) {
-        timespec times[2];
-        times[0].tv_sec = times[1].tv_sec = std::time(nullptr) - seconds;
-        times[0].tv_nsec = times[1].tv_nsec = 0;
-        utimensat(AT_FDCWD, where.c_str(), times, 0);
-    }
-    std::string saidText() const {
-        std::string all;
-        for (const std::string& l : said) all += l + "\n";
-        return all;
-    }
-
-    std::string dir, path;
-    std::vector<std::string> said;
-    std::vector<std::optional<std::string>> savedEnv;
-};
-
-int start(std::vector<const char*> args, platform::ChoiceKeeper& keeper, ScreenChoices& out) {
-    std::vector<char*> argv{const_cast<char*>("morvane")};
-    for (const char* a : args) argv.push_back(const_cast<char*>(a));
-    argv.push_back(nullptr);
-    out = ScreenChoices{};
-    return ReadStartupChoices(static_cast<int>(argv.size() - 1), argv.data(), keeper, out);
-}
-
-const std::string remembered = "[screen]\nscale = 3\nfullscreen = true\n[sound]\nmute = false\n";
 
 TEST_F(Settings, WhatIsSavedIsReadBack) {
     for (const ScreenChoices& c :
@@ -135,7 +14,7 @@ TEST_F(Settings, WhatIsSavedIsReadBack) {
         ScreenChoices back = choices(7, !c.fullscreen, !c.mute);
         ASSERT_TRUE(platform::loadSettings(path, back, problem)) << problem;
         EXPECT_TRUE(back == c) << read();
-        EXPECT_EQ(filesIn(dir + "/morvane"), std::vector<std::string>{"settings.ini"}) << "no temporary file left";
+        EXPECT_EQ(filesIn(folder), std::vector<std::string>{"settings.ini"}) << "no temporary file left";
     }
 }
 
@@ -231,55 +110,11 @@ TEST_F(Settings, FilesThatCannotBeReadAreNamed) {
     write("[screen]\nscale = 2\n#" + std::string(1 << 20, ' '));
     EXPECT_FALSE(platform::loadSettings(path, got, problem));
     EXPECT_NE(problem.find("1 MiB"), std::string::npos) << problem;
-    std::remove(path.c_str());
-    ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+    remove(path);
+    ASSERT_TRUE(std::filesystem::create_directory(fsPath(path)));
     EXPECT_FALSE(platform::loadSettings(path, got, problem));
     EXPECT_NE(problem.find(path), std::string::npos) << problem;
-    rmdir(path.c_str());
-    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
-    EXPECT_FALSE(platform::loadSettings(path, got, problem)) << "and the start does not hang on it";
     EXPECT_TRUE(got == choices(4, true, false));
-}
-
-TEST_F(Settings, SavingReplacesTheFileWholeOrLeavesItAlone) {
-    std::string problem;
-    ASSERT_TRUE(platform::saveSettings(path, choices(2, false, false), problem)) << problem;
-    std::string first = read();
-    // A reader that opened the old file keeps reading the old file: the new
-    // one is a different file renamed into place, not the old one rewritten.
-    std::ifstream old(path, std::ios::binary);
-    ASSERT_TRUE(platform::saveSettings(path, choices(3, true, true), problem)) << problem;
-    std::stringstream oldText;
-    oldText << old.rdbuf();
-    EXPECT_EQ(oldText.str(), first);
-    ScreenChoices back;
-    ASSERT_TRUE(platform::loadSettings(path, back, problem));
-    EXPECT_TRUE(back == choices(3, true, true));
-
-    // A place that cannot be written: the save fails with a reason, the old file stays.
-    ASSERT_EQ(chmod((dir + "/morvane").c_str(), 0500), 0);
-    bool root = geteuid() == 0;  // root writes anyway
-    if (!root) {
-        EXPECT_FALSE(platform::saveSettings(path, choices(1, false, false), problem));
-        EXPECT_FALSE(problem.empty());
-        ASSERT_TRUE(platform::loadSettings(path, back, problem));
-        EXPECT_TRUE(back == choices(3, true, true));
-    }
-    chmod((dir + "/morvane").c_str(), 0700);
-    EXPECT_FALSE(platform::saveSettings("/dev/null/morvane/settings.ini", choices(1, false, false), problem));
-    EXPECT_FALSE(problem.empty());
-}
-
-TEST_F(Settings, PathFollowsTheEnvironment) {
-    setenv("XDG_CONFIG_HOME", "/x/conf", 1);
-    setenv("HOME", "/home/p", 1);
-    EXPECT_EQ(platform::settingsPath(), "/x/conf/morvane/settings.ini");
-    setenv("XDG_CONFIG_HOME", "relative/conf", 1);
-    EXPECT_EQ(platform::settingsPath(), "/home/p/.config/morvane/settings.ini") << "a relative base is ignored";
-    unsetenv("XDG_CONFIG_HOME");
-    EXPECT_EQ(platform::settingsPath(), "/home/p/.config/morvane/settings.ini");
-    unsetenv("HOME");
-    EXPECT_EQ(platform::settingsPath(), "");
 }
 
 TEST_F(Settings, StartingWritesOnlyWhatAnOptionChanged) {
@@ -346,7 +181,7 @@ TEST_F(Settings, StartingWritesOnlyWhatAnOptionChanged) {
         {"argument", remembered.c_str(), {"stage2"}, 2, {}, remembered.c_str(), 0},
     };
     for (const Case& c : cases) {
-        std::remove(path.c_str());
+        remove(path);
         if (c.file) write(c.file);
         said.clear();
         platform::ChoiceKeeper k = keeper();
@@ -451,95 +286,21 @@ TEST_F(Settings, OurStaleTemporaryFilesAreCleanedUp) {
     };
     write(remembered);
     for (const Case& c : cases) {
-        writeAt(dir + "/morvane/" + c.name, "x");
-        ageBy(dir + "/morvane/" + c.name, c.age);
+        writeAt(folder + "/" + c.name, "x");
+        ageBy(folder + "/" + c.name, c.age);
     }
     platform::ChoiceKeeper k = keeper();
     ScreenChoices now;
     k.recall(now);
     k.keep(pressed(now, Press::Mute));
     for (const Case& c : cases)
-        EXPECT_EQ(exists(dir + "/morvane/" + c.name), !c.removed)
+        EXPECT_EQ(exists(folder + "/" + c.name), !c.removed)
             << c.name << " is " << (c.removed ? "" : "not ") << "ours to remove";
-    EXPECT_EQ(filesIn(dir + "/morvane").size(), 6u) << "the save left no temporary file of its own";
-}
-
-TEST_F(Settings, ALinkedFileIsWrittenThroughItsLink) {
-    struct Case {
-        const char* what;
-        const char* link;    // as the link says it, from the morvane folder
-        const char* target;  // where that is, from the test's folder
-        bool present;
-    };
-    const Case cases[] = {
-        {"relative", "../dotfiles/morvane.ini", "dotfiles/morvane.ini", true},
-        {"absolute", nullptr, "dotfiles/abs.ini", true},
-        {"to a file not made yet", "../dotfiles/new.ini", "dotfiles/new.ini", false},
-    };
-    for (const Case& c : cases) {
-        std::string target = dir + "/" + c.target;
-        std::string link = c.link ? c.link : target;
-        std::filesystem::create_directories(dir + "/dotfiles");
-        std::filesystem::create_directories(dir + "/morvane");
-        std::remove(path.c_str());
-        ASSERT_EQ(symlink(link.c_str(), path.c_str()), 0) << c.what;
-        if (c.present) writeAt(target, "; kept in git\n" + remembered);
-
-        platform::ChoiceKeeper k = keeper();
-        ScreenChoices now;
-        k.recall(now);
-        k.keep(pressed(now, Press::Mute));
-
-        char text[256] = {};
-        EXPECT_EQ(readlink(path.c_str(), text, sizeof text - 1), static_cast<ssize_t>(link.size())) << c.what;
-        EXPECT_EQ(std::string(text), link) << c.what << ": still the same link";
-        ScreenChoices back;
-        std::string problem;
-        EXPECT_TRUE(platform::loadSettings(target, back, problem)) << c.what << ": " << problem;
-        EXPECT_TRUE(back.mute) << c.what;
-        if (c.present) {
-            EXPECT_EQ(readAt(target).substr(0, 14), "; kept in git\n") << c.what;
-        }
-        EXPECT_EQ(filesIn(dir + "/morvane"), std::vector<std::string>{"settings.ini"}) << c.what;
-        EXPECT_TRUE(said.empty()) << c.what << ": " << saidText();
-    }
-    EXPECT_EQ(filesIn(dir + "/dotfiles"), (std::vector<std::string>{"abs.ini", "morvane.ini", "new.ini"}));
-}
-
-TEST_F(Settings, AFilesModeIsRespected) {
-    struct Case {
-        mode_t mode;
-        bool kept;  // the choice is written
-    };
-    const Case cases[] = {{0644, true}, {0640, true}, {0604, true}, {0444, false}, {0400, false}};
-    for (const Case& c : cases) {
-        std::remove(path.c_str());
-        write(remembered);
-        ASSERT_EQ(chmod(path.c_str(), c.mode), 0);
-        said.clear();
-        platform::ChoiceKeeper k = keeper();
-        ScreenChoices now;
-        ASSERT_EQ(start({"--mute"}, k, now), -1);
-        k.keep(pressed(now, Press::Fullscreen));
-        k.keep(now);
-
-        struct stat st {};
-        ASSERT_EQ(stat(path.c_str(), &st), 0);
-        EXPECT_EQ(st.st_mode & 07777, c.mode) << std::oct << c.mode;
-        ScreenChoices back;
-        std::string problem;
-        EXPECT_TRUE(platform::loadSettings(path, back, problem)) << problem;
-        EXPECT_EQ(back.mute, c.kept) << std::oct << c.mode;
-        if (!c.kept) {
-            EXPECT_EQ(read(), remembered) << std::oct << c.mode;
-        }
-        EXPECT_EQ(said.size(), c.kept ? 0u : 1u) << std::oct << c.mode << ": once a run\n" << saidText();
-    }
+    EXPECT_EQ(filesIn(folder).size(), 6u) << "the save left no temporary file of its own";
 }
 
 TEST_F(Settings, WithoutAHomeItIsSaidOnce) {
-    unsetenv("HOME");
-    unsetenv("XDG_CONFIG_HOME");
+    for (const char* name : settingsEnvironment()) unsetEnv(name);
     platform::ChoiceKeeper k = keeper();
     ScreenChoices now;
     ASSERT_EQ(start({"--mute"}, k, now), -1);
@@ -548,15 +309,5 @@ TEST_F(Settings, WithoutAHomeItIsSaidOnce) {
     EXPECT_EQ(said.size(), 1u) << saidText();
 }
 
-TEST_F(Settings, ADanglingFolderLinkIsNamed) {
-    ASSERT_EQ(symlink((dir + "/gone").c_str(), (dir + "/morvane").c_str()), 0);
-    platform::ChoiceKeeper k = keeper();
-    ScreenChoices now;
-    ASSERT_EQ(start({"--mute"}, k, now), -1);
-    ASSERT_EQ(said.size(), 1u) << saidText();
-    EXPECT_NE(said[0].find(dir + "/gone"), std::string::npos) << said[0];
-    EXPECT_EQ(said[0].find("File exists"), std::string::npos) << said[0];
-    EXPECT_FALSE(exists(dir + "/gone")) << "nothing is made where the link points";
-}
-
 }  // namespace
+}  // namespace settingstest

@@ -7,9 +7,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+
+#include "platform/desktop/Settings.h"
 
 namespace platform {
 
@@ -84,6 +87,17 @@ bool writeAll(int fd, const std::string& text) {
 }
 
 }  // namespace
+
+std::string settingsPath() {
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    // A relative base is to be ignored, as if it were not set.
+    if (xdg && xdg[0] == '/') return std::string(xdg) + "/morvane/settings.ini";
+    const char* home = std::getenv("HOME");
+    if (home && home[0] == '/') return std::string(home) + "/.config/morvane/settings.ini";
+    return "";
+}
+
+std::string settingsPlace() { return "$XDG_CONFIG_HOME/morvane/settings.ini (by default ~/.config/morvane/)"; }
 
 SmallFile readSmallFile(const std::string& path, std::size_t limit) {
     SmallFile f;

@@ -1,6 +1,8 @@
 #pragma once
-// The few file-system calls the settings file needs, kept together so that
-// another system can have its own.
+// The few file-system calls the settings file needs, and where it lives
+// (settingsPath, Settings.h), kept together so that another system can have
+// its own: FileStore.cpp here, platform/win/FileStore.cpp on Windows. Paths
+// are UTF-8.
 #include <cstddef>
 #include <string>
 

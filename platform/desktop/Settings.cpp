@@ -1,7 +1,6 @@
 #include "platform/desktop/Settings.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <utility>
 #include <vector>
 
@@ -44,15 +43,6 @@ std::string joined(const std::vector<std::string>& words) {
 }
 
 }  // namespace
-
-std::string settingsPath() {
-    const char* xdg = std::getenv("XDG_CONFIG_HOME");
-    // A relative base is to be ignored, as if it were not set.
-    if (xdg && xdg[0] == '/') return std::string(xdg) + "/morvane/settings.ini";
-    const char* home = std::getenv("HOME");
-    if (home && home[0] == '/') return std::string(home) + "/.config/morvane/settings.ini";
-    return "";
-}
 
 bool loadSettings(const std::string& path, ScreenChoices& out, std::string& problem) {
     problem.clear();

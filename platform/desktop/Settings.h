@@ -19,9 +19,12 @@ struct ScreenChoices {
     bool operator!=(const ScreenChoices& o) const { return !(*this == o); }
 };
 
-// $XDG_CONFIG_HOME/morvane/settings.ini, else ~/.config/morvane/settings.ini;
-// empty when the environment names no home.
+// $XDG_CONFIG_HOME/morvane/settings.ini, else ~/.config/morvane/settings.ini
+// (on Windows %APPDATA%\Morvane\settings.ini); empty when the environment
+// names no home. In UTF-8, as every path here (FileStore.cpp).
 std::string settingsPath();
+// Where settingsPath() is, as the help says it.
+std::string settingsPlace();
 
 // Reads the remembered choices into `out`: each value of ours the file holds
 // well counts, and a bad one is passed over alone, named in `problem`. False

@@ -7,6 +7,14 @@ endif()
 list(APPEND CMAKE_FIND_ROOT_PATH "${MORVANE_WIN_DEPS}")
 find_package(SDL2 CONFIG REQUIRED)
 find_package(JPEG REQUIRED)
+# SimpleIni is one plain C++ header: Debian's (libsimpleini-dev), copied
+# alone, since the build machine's include folder holds its own C library.
+find_file(SIMPLEINI_HEADER SimpleIni.h PATHS /usr/include NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+if(NOT SIMPLEINI_HEADER)
+  message(FATAL_ERROR "SimpleIni.h not found: install libsimpleini-dev")
+endif()
+set(SIMPLEINI_INCLUDE_DIR "${PROJECT_BINARY_DIR}/simpleini")
+configure_file("${SIMPLEINI_HEADER}" "${SIMPLEINI_INCLUDE_DIR}/SimpleIni.h" COPYONLY)
 
 # The same target name the desktop build finds on Linux, so the shared targets
 # link as they are. SDL's CMake package rather than its pkg-config file, whose
