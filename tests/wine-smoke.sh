@@ -3,8 +3,9 @@
 # NATIVE_BUILD: the menu shows the native game's frames; a click on EASY shows
 # the first stage's field as the headless backend draws it for that click
 # (bar at y 360 under the pointer, ball on the bar); closing the window ends
-# the game with exit status 0; and the settings file appears in AppData, also
-# when AppData's path lies outside the ANSI code page. Skipped (77) without
+# the game with exit status 0; and the choice --mute made is kept in the
+# settings file in AppData, also when AppData's path lies outside the ANSI
+# code page. Skipped (77) without
 # Xvfb or the native build's tools.
 # Usage: wine-smoke.sh EXE NATIVE_BUILD WINE_RUN PREFIX
 set -u
@@ -59,7 +60,8 @@ appdata=$(wine cmd /c echo %APPDATA% | tr -d '\r')
 settings="$(wine winepath -u "$appdata" | tr -d '\r')/Morvane/settings.ini"
 rm -f "$settings"
 
-wine "$exe" &
+# A choice made, so that there is something to keep.
+wine "$exe" --mute &
 wpid=$!
 pids+=($wpid)
 if ! shown; then
@@ -91,14 +93,15 @@ fi
 wait "$wpid"
 code=$?
 [ "$code" -eq 0 ] || fail "closing the window ended the game with exit status $code"
-[ -f "$settings" ] || fail "no settings file at $settings"
+grep -qx 'mute = true' "$settings" 2>/dev/null || fail "no settings file with mute = true at $settings"
 [ "$status" -ne 0 ] || echo "wine-smoke: closing exits 0; settings in $appdata\\Morvane"
 
 # A user folder outside the ANSI code page: the settings go there all the same.
 odd='C:\users\Public\Zoë Пётр 日本'
 oddunix="$(wine winepath -u "$odd" | tr -d '\r')"
 rm -rf "$oddunix"
-wine cmd /c "set \"APPDATA=$odd\"&& start /wait $(wine winepath -w "$exe" | tr -d '\r')" &
+# (Wine's cmd takes set's value up to the && as it is, spaces and all.)
+wine cmd /c "set APPDATA=$odd&& start /wait $(wine winepath -w "$exe" | tr -d '\r') --mute" &
 wpid=$!
 pids+=($wpid)
 if shown; then
@@ -106,7 +109,7 @@ if shown; then
   wait "$wpid"
   code=$?
   [ "$code" -eq 0 ] || fail "with AppData at $odd, closing ended the game with exit status $code"
-  if [ -f "$oddunix/Morvane/settings.ini" ]; then
+  if grep -qx 'mute = true' "$oddunix/Morvane/settings.ini" 2>/dev/null; then
     echo "wine-smoke: settings in $odd\\Morvane"
   else
     fail "with AppData at $odd, no settings file at $oddunix/Morvane/settings.ini"
