@@ -37,14 +37,75 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
     return TRUE;
 }
 
-HANDLE sleepTimer() {
-    // Sub-millisecond where the system has it; a plain timer elsewhere.
-    static HANDLE timer = [] {
-        HANDLE t = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
-        return t ? t : CreateWaitableTimerW(nullptr, FALSE, nullptr);
-    }();
-    return timer;
-}
+using Clock = std::chrono::steady_clock;
+
+// Windows 10's high-resolution timer wakes within a fraction of a
+// millisecond. Elsewhere (Wine, older Windows) a timer comes up to a
+// millisecond and more late, which makes a tick of 13 ms, while a wait's own
+// timeout in whole milliseconds is kept to within a few tenths. So the sleep
+// starts with the timer and watches how late it wakes; if it is coarse, it
+// waits in whole milliseconds to about half a millisecond before the
+// deadline and yields the processor for the rest.
+class Pacer {
+public:
+    // Which of `count` handles (the stop event, perhaps) ended the sleep,
+    // WAIT_OBJECT_0 + count for a message when `messages`, else WAIT_TIMEOUT.
+    DWORD sleep(HANDLE* handles, DWORD count, Clock::time_point deadline, bool messages) {
+        auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
+        if (ns <= 0) return WAIT_TIMEOUT;
+        if (!coarse_ && timer()) {
+            LARGE_INTEGER due;
+            due.QuadPart = -((ns + 99) / 100);  // relative, in units of 100 ns
+            if (SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE)) {
+                handles[count] = timer_;
+                DWORD r = wait(handles, count + 1, INFINITE, messages);
+                if (r == WAIT_OBJECT_0 + count) {
+                    noteLateness(Clock::now() - deadline);
+                    return WAIT_TIMEOUT;
+                }
+                return r == WAIT_OBJECT_0 + count + 1 ? WAIT_OBJECT_0 + count : r;
+            }
+        }
+        const long long wholeMs = (ns - 500000 + 999999) / 1000000;
+        if (wholeMs > 0) {
+            DWORD r = wait(handles, count, static_cast<DWORD>(wholeMs), messages);
+            if (r != WAIT_TIMEOUT) return r;
+        }
+        while (Clock::now() < deadline && !stopCame) SwitchToThread();
+        return WAIT_TIMEOUT;
+    }
+
+private:
+    static DWORD wait(HANDLE* handles, DWORD count, DWORD ms, bool messages) {
+        if (messages) return MsgWaitForMultipleObjectsEx(count, handles, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (count == 0) {
+            Sleep(ms);
+            return WAIT_TIMEOUT;
+        }
+        return WaitForMultipleObjects(count, handles, FALSE, ms);
+    }
+    HANDLE timer() {
+        if (!timerMade_) {
+            timerMade_ = true;
+            timer_ = CreateWaitableTimerExW(nullptr, nullptr, CREATE_WAITABLE_TIMER_HIGH_RESOLUTION, TIMER_ALL_ACCESS);
+            coarse_ = timer_ == nullptr;
+        }
+        return timer_;
+    }
+    // A running mean of the last few wakes; the verdict stays for the run.
+    void noteLateness(Clock::duration late) {
+        const double ms = std::chrono::duration<double, std::milli>(late).count();
+        meanLateMs_ = samples_ == 0 ? ms : 0.75 * meanLateMs_ + 0.25 * ms;
+        if (++samples_ >= 8 && meanLateMs_ > 0.4) coarse_ = true;
+    }
+
+    HANDLE timer_ = nullptr;
+    bool timerMade_ = false;
+    bool coarse_ = false;
+    int samples_ = 0;
+    double meanLateMs_ = 0;
+};
+
 }  // namespace
 
 void catchStopSignals() {
@@ -70,29 +131,19 @@ bool takeStopSignal() {
 
 // `fd` stands for the thread's message queue (Display.cpp): a message ends the sleep.
 bool sleepUntil(std::optional<std::chrono::steady_clock::time_point> deadline, int fd) {
+    static Pacer pacer;
     HANDLE handles[2];
     DWORD count = 0;
     if (stopEvent) handles[count++] = stopEvent;
-    DWORD timeout = INFINITE;
-    if (deadline) {
-        auto ns =
-            std::chrono::duration_cast<std::chrono::nanoseconds>(*deadline - std::chrono::steady_clock::now()).count();
-        if (ns <= 0) return false;
-        LARGE_INTEGER due;
-        due.QuadPart = -((ns + 99) / 100);  // relative, in units of 100 ns
-        if (HANDLE timer = sleepTimer(); timer && SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE))
-            handles[count++] = timer;
-        else
-            timeout = static_cast<DWORD>((ns + 999999) / 1000000);
+    const bool messages = fd >= 0;
+    if (!deadline) {
+        if (messages)
+            return MsgWaitForMultipleObjectsEx(count, handles, INFINITE, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
+                   WAIT_OBJECT_0 + count;
+        if (count > 0) WaitForMultipleObjects(count, handles, FALSE, INFINITE);
+        return false;
     }
-    if (fd >= 0)
-        return MsgWaitForMultipleObjectsEx(count, handles, timeout, QS_ALLINPUT, MWMO_INPUTAVAILABLE) ==
-               WAIT_OBJECT_0 + count;
-    if (count == 0)
-        Sleep(timeout);
-    else
-        WaitForMultipleObjects(count, handles, FALSE, timeout);
-    return false;
+    return pacer.sleep(handles, count, *deadline, messages) == WAIT_OBJECT_0 + count && messages;
 }
 
 }  // namespace platform
