@@ -17,6 +17,7 @@ for t in "$xdrive" "$game" "$reference"; do
 done
 work=$(mktemp -d)
 pids=()
+# shellcheck disable=SC2317  # run by the trap below
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
   rm -rf "$work"
@@ -32,7 +33,7 @@ wine() { "$winerun" "$prefix" "$@"; }
 n=$((300 + $$ % 400))
 while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
 Xvfb ":$n" -nolisten tcp -screen 0 1024x768x24 2>/dev/null &
-pids+=($!)
+pids+=("$!")
 export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
 for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
@@ -49,7 +50,7 @@ menu() { sleep 0.5 && "$xdrive" frames 3 | sort; }
 # The native game, from a settings folder of its own: at scale 1 in a window.
 XDG_CONFIG_HOME=$work/native "$game" &
 gpid=$!
-pids+=($gpid)
+pids+=("$gpid")
 shown || fail "the native game's window did not show"
 menu >"$work/native.menu"
 kill "$gpid"
@@ -63,7 +64,7 @@ rm -f "$settings"
 # A choice made, so that there is something to keep.
 wine "$exe" --mute &
 wpid=$!
-pids+=($wpid)
+pids+=("$wpid")
 if ! shown; then
   fail "the Windows game's window did not show"
   exit 1
@@ -95,6 +96,8 @@ code=$?
 [ "$code" -eq 0 ] || fail "closing the window ended the game with exit status $code"
 grep -qx 'mute = true' "$settings" 2>/dev/null || fail "no settings file with mute = true at $settings"
 [ "$status" -ne 0 ] || echo "wine-smoke: closing exits 0; settings in $appdata\\Morvane"
+# The prefix as it was: other runs (make bench) start from no choices.
+rm -f "$settings"
 
 # A user folder outside the ANSI code page: the settings go there all the same.
 odd='C:\users\Public\Zoë Пётр 日本'
@@ -103,7 +106,7 @@ rm -rf "$oddunix"
 # (Wine's cmd takes set's value up to the && as it is, spaces and all.)
 wine cmd /c "set APPDATA=$odd&& start /wait $(wine winepath -w "$exe" | tr -d '\r') --mute" &
 wpid=$!
-pids+=($wpid)
+pids+=("$wpid")
 if shown; then
   "$xdrive" close
   wait "$wpid"
