@@ -50,12 +50,14 @@ package:
 	bash scripts/package $(PKG_BUILD)
 
 # Processor time, pacing, wake-ups and memory of the real game in a private
-# Xvfb, beside their goals (a benchmark: minutes of real time, never in CI).
+# Xvfb, beside their goals, and of the Windows game under Wine beside them
+# (a benchmark: minutes of real time, never in CI).
 bench:
-	@bash scripts/install-deps --bench
+	@bash scripts/install-deps --bench --windows
 	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) -DMORVANE_TESTS=OFF
 	cmake --build $(BUILD) -j $(JOBS)
-	bash scripts/bench $(BUILD)
+	TESTS=OFF JOBS=$(JOBS) WERROR=$(WERROR) bash scripts/build-windows $(WIN_BUILD)
+	WIN_BUILD=$(WIN_BUILD) bash scripts/bench $(BUILD)
 
 # Random play under the sanitizers (optimised, so that it covers ground) for
 # SECONDS, or for TICKS game ticks when given.
