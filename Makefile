@@ -77,12 +77,13 @@ clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(SOAK_BUILD) $(FUZZ_BUILD)
 
 # The browser build: build-web/ holds the page (index.html, morvane.js,
-# morvane.wasm), and under deps/ the wasm SDL2 and libjpeg, built once.
+# morvane.wasm); the wasm SDL2 and libjpeg are built once into a cache outside
+# the clone (see scripts/build-web).
 WEB ?= build-web
 
 web:
 	@bash scripts/install-deps --web
-	JOBS=$(JOBS) bash scripts/build-web $(WEB)
+	JOBS=$(JOBS) WERROR=$(WERROR) bash scripts/build-web $(WEB)
 
 # Plays the page in headless Chromium, against the headless backend's pictures.
 test-web: build web
