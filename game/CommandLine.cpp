@@ -27,8 +27,10 @@ struct Option {
 
 const Option Options[] = {
     {nullptr, "--scale", "N",
-     "show the field N times larger (1 to 16), or auto:\n"
-     "                      the largest that fits the screen",
+     "show the field N times larger (1 to 16); auto: the largest whole\n"
+     "                    scale of 2 or more that fits the screen, else the largest\n"
+     "                    size that fits; fit: the largest size that fits, smoothed\n"
+     "                    sharply where not whole",
      [](const char* value, std::ostream&, CommandLineResult& r) {
          int scale = 0;
          if (!platform::parseScale(value, scale)) return false;

@@ -1,12 +1,18 @@
 // The command line: what each option prints, where, and the exit code.
 #include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "MorvaneVersion.h"
 #include "game/CommandLine.h"
+#include "platform/desktop/ScaleChoice.h"
+#include "platform/desktop/Settings.h"
 
 namespace {
 
@@ -56,8 +62,11 @@ TEST(CommandLine, EachCasePrintsWhereItShouldAndExitsAsItShould) {
         {{"--scale"}, false, 2, "", "morvane: option '--scale' needs a value\n" + hint},
         {{"--scale=17"}, false, 2, "", "morvane: invalid value '17' for '--scale'\n" + hint},
         {{"--fullscreen=yes"}, false, 2, "", "morvane: unrecognized option '--fullscreen=yes'\n" + hint},
+        {{"--scale", "-1"}, false, 2, "", "morvane: invalid value '-1' for '--scale'\n" + hint},
+        {{"--scale", "fits"}, false, 2, "", "morvane: invalid value 'fits' for '--scale'\n" + hint},
         {{"--scale", "2", "--mute"}, true, 0, "", ""},
         {{"--scale=auto", "--fullscreen"}, true, 0, "", ""},
+        {{"--scale", "fit"}, true, 0, "", ""},
     };
     for (const Case& c : cases) {
         std::string name;
@@ -90,6 +99,28 @@ TEST(CommandLine, ScreenChoicesCarryTheirValues) {
     EXPECT_EQ(*r.result.scale, 0) << "the last --scale wins, and auto is 0";
     EXPECT_TRUE(r.result.fullscreen);
     EXPECT_TRUE(r.result.mute);
+    EXPECT_EQ(parse({"--scale", "fit"}).result.scale, std::optional<int>(-1)) << "fit is -1";
+}
+
+// Every scale a player can ask for has a name that reads back as itself, on
+// the command line and in the settings file.
+TEST(ScaleChoice, EveryScaleIsNamedSavedAndReadBack) {
+    char dir[] = "/tmp/morvane-scale-XXXXXX";
+    ASSERT_NE(mkdtemp(dir), nullptr);
+    const std::string path = std::string(dir) + "/settings.ini";
+    for (int scale : {1, 2, 16, platform::ScreenChoices::AutoScale, platform::ScreenChoices::FitScale}) {
+        int read = 99;
+        EXPECT_TRUE(platform::parseScale(platform::scaleName(scale).c_str(), read)) << scale;
+        EXPECT_EQ(read, scale);
+        platform::ScreenChoices saved, back;
+        saved.scale = scale;
+        std::string problem;
+        ASSERT_TRUE(platform::saveSettings(path, saved, problem)) << problem;
+        EXPECT_TRUE(platform::loadSettings(path, back, problem)) << problem;
+        EXPECT_EQ(back.scale, scale) << "kept as " << platform::scaleName(scale);
+    }
+    std::remove(path.c_str());
+    rmdir(dir);
 }
 
 }  // namespace

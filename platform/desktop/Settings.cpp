@@ -118,7 +118,7 @@ bool saveSettings(const std::string& path, const ScreenChoices& c, std::string& 
         problem = "cannot save settings in " + dir.string() + ": " + systemError();
         return false;
     }
-    std::string scale = c.scale == ScreenChoices::AutoScale ? "auto" : std::to_string(c.scale);
+    std::string scale = scaleName(c.scale);
     std::string text = "# Morvane remembers the window and sound choices here.\n[screen]\nscale = " + scale +
                        "\nfullscreen = " + (c.fullscreen ? "true" : "false") +
                        "\n\n[sound]\nmute = " + (c.mute ? "true" : "false") + "\n";

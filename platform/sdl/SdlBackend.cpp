@@ -252,7 +252,7 @@ public:
     }
 
 protected:
-    bool filter(SDL_Event& e) override { return screen_.filter(e); }
+    bool filter(SDL_Event& e, bool& anywhere) override { return screen_.filter(e, anywhere); }
     bool muted() const override { return screen_.muted(); }
 
 private:
