@@ -80,6 +80,13 @@ public:
         // We present a few small rectangles per tick: straight to the window
         // system is far cheaper than a full-window texture through OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The window's class (X11) and app id (Wayland) are the desktop
+        // entry's name, so the desktop shows the window under the game's own
+        // icon and launcher. A class the player set is kept.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", MORVANE_APP_ID, 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", MORVANE_APP_ID, 0);
+        // What sound mixers show the game's sound as.
+        SDL_SetHint(SDL_HINT_APP_NAME, "Morvane");
         startVideo();
         // The dummy and offscreen drivers have no input of their own: only our
         // own pushed events and signals, which end any sleep, can arrive.
