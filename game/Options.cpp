@@ -15,6 +15,8 @@ int ReadStartupChoices(int argc, char** argv, platform::ScreenChoices& choices) 
     if (!remembered) std::fprintf(stderr, "Morvane: %s\n", problem.c_str());
     platform::ScreenChoices before = choices;
     if (options.scale) choices.scale = *options.scale;
+    if (options.noFullscreen) choices.fullscreen = false;
+    if (options.noMute) choices.mute = false;
     if (options.fullscreen) choices.fullscreen = true;
     if (options.mute) choices.mute = true;
     // Only a readable file is left alone when nothing changed: a missing or
