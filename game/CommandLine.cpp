@@ -84,6 +84,9 @@ const std::pair<const char*, const char*> Controls[] = {
     {"Left, Right", "move the bar; while an arrow key is held the mouse does not"},
     {"F11, Alt+Enter", "switch fullscreen on and off"},
     {"M", "switch the sound off and on"},
+    {"game pad",
+     "d-pad or left stick: Left and Right; right stick: the pointer;\n"
+     "A (Cross): click; Start: fullscreen"},
 };
 
 std::string OptionNames(const Option& o) {

@@ -1,8 +1,8 @@
 #pragma once
 // The game on the headless backend's manual clock, seen and played through
 // the desktop's screen: every presented rectangle also goes through the
-// scaler into a window-sized surface, and input comes as SDL events through
-// the screen's mapping, as in the desktop window.
+// scaler into a window-sized surface, and input comes as SDL events (mouse,
+// keys, game pads) through the screen's mapping, as in the desktop window.
 #include <SDL.h>
 
 #include <cstdint>
@@ -38,7 +38,11 @@ public:
         SDL_FreeSurface(frame);
     }
 
-    // As the desktop window does: SDL's queue through the screen.
+    // The desktop's order: pads read, then SDL's queue through the screen.
+    void pumpEvents() override {
+        SDL_Event motion;
+        if (screen.pumpPads(now, motion)) SDL_PushEvent(&motion);
+    }
     bool pollEvent(platform::InputEvent& ev) override {
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
@@ -51,6 +55,7 @@ public:
         }
         return HeadlessBackend::pollEvent(ev);
     }
+    bool keyHeld(int vk) override { return platform::arrowKeyHeld(vk) || HeadlessBackend::keyHeld(vk); }
 };
 
 // A fresh game shown through a ScreenHeadless in a window of the given size

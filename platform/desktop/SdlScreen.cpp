@@ -1,7 +1,9 @@
 #include "platform/desktop/SdlScreen.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -49,6 +51,9 @@ void SdlScreen::windowSize(int fieldW, int fieldH, int designedLeft, int designe
 
 void SdlScreen::attach(SDL_Window* window, int designedLeft, int designedTop) {
     window_ = window;
+    // Where the system's own pointer can be moved, and says so with a move of its own.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    warpReported_ = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "windows") == 0);
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     // The designed position names the outer corner: move the client area in by the frame.
@@ -78,6 +83,12 @@ void SdlScreen::detach() {
 
 bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
     anywhere = false;
+    Gamepads::Action action = Gamepads::Action::None;
+    if (pads_ && pads_->take(e, action)) {
+        if (action == Gamepads::Action::Fullscreen) toggleFullscreen();
+        if (action != Gamepads::Action::Press && action != Gamepads::Action::Release) return true;
+        e = padButton(action == Gamepads::Action::Press);
+    }
     switch (e.type) {
         case SDL_KEYDOWN: {
             SDL_Keycode k = e.key.keysym.sym;
@@ -122,6 +133,7 @@ bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
         }
         case SDL_MOUSEMOTION:
             if (view_.fieldW <= 0) return false;
+            notePointer(e.motion.x, e.motion.y);
             anywhere = view_.inWindow(e.motion.x, e.motion.y);
             e.motion.x = view_.fieldX(e.motion.x);
             e.motion.y = view_.fieldY(e.motion.y);
@@ -206,6 +218,84 @@ int SdlScreen::present(SDL_Surface* frame, SDL_Surface* target, const TRect* rec
         out[n++] = sdlRect(onWindow);
     }
     return n;
+}
+
+void SdlScreen::startPads() {
+    if (!pads_) pads_ = std::make_unique<Gamepads>();
+}
+
+void SdlScreen::padPointer(int& x, int& y) const {
+    float fx = padKnown_ ? padX_ : view_.fieldW / 2.0f, fy = padKnown_ ? padY_ : view_.fieldH / 2.0f;
+    const int fw = std::max(view_.fieldW, 1), fh = std::max(view_.fieldH, 1);
+    x = view_.left + static_cast<int>(std::floor(fx * view_.shownW / fw));
+    y = view_.top + static_cast<int>(std::floor(fy * view_.shownH / fh));
+}
+
+void SdlScreen::notePointer(int windowX, int windowY) {
+    if (!pads_) return;
+    // The window system reports each place the pad put the pointer, in
+    // order and some time later: those are not the mouse's.
+    for (std::size_t i = 0; i < placed_.size(); ++i) {
+        if (placed_[i].x == windowX && placed_[i].y == windowY) {
+            placed_.erase(placed_.begin(), placed_.begin() + static_cast<long>(i) + 1);
+            return;
+        }
+    }
+    placed_.clear();
+    padX_ = (windowX - view_.left + 0.5f) * view_.fieldW / std::max(view_.shownW, 1);
+    padY_ = (windowY - view_.top + 0.5f) * view_.fieldH / std::max(view_.shownH, 1);
+    padKnown_ = true;
+}
+
+SDL_Event SdlScreen::padButton(bool down) const {
+    SDL_Event m{};
+    m.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    m.button.timestamp = SDL_GetTicks();
+    m.button.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    m.button.button = SDL_BUTTON_LEFT;
+    m.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    m.button.clicks = 1;
+    padPointer(m.button.x, m.button.y);
+    return m;
+}
+
+bool SdlScreen::pumpPads(std::uint32_t nowMs, SDL_Event& motion) {
+    if (!pads_) return false;
+    pads_->poll(nowMs);
+    // A long sleep is not a long push: at most 50 ms of movement at once.
+    const float seconds = std::min<std::uint32_t>(nowMs - padTick_, 50) / 1000.0f;
+    padTick_ = nowMs;
+    float px = 0, py = 0;
+    pads_->pull(px, py);
+    if ((px == 0 && py == 0) || view_.fieldW <= 0) return false;
+    if (!padKnown_) {
+        padX_ = view_.fieldW / 2.0f;
+        padY_ = view_.fieldH / 2.0f;
+        padKnown_ = true;
+    }
+    // Full tilt crosses the field in a second; the square of the tilt leaves
+    // fine aim near rest.
+    const float reach = view_.fieldW * seconds;
+    padX_ = std::clamp(padX_ + px * std::fabs(px) * reach, 0.0f, view_.fieldW - 0.01f);
+    padY_ = std::clamp(padY_ + py * std::fabs(py) * reach, 0.0f, view_.fieldH - 0.01f);
+    int x = 0, y = 0;
+    padPointer(x, y);
+    if (x == sentX_ && y == sentY_) return false;
+    sentX_ = x;
+    sentY_ = y;
+    if (placed_.size() >= 16) placed_.erase(placed_.begin());
+    placed_.push_back(SDL_Point{x, y});
+    if (window_ && warpReported_) {
+        SDL_WarpMouseInWindow(window_, x, y);
+        return false;
+    }
+    motion = SDL_Event{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.timestamp = SDL_GetTicks();
+    motion.motion.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    return true;
 }
 
 void SdlScreen::toggleFullscreen() {

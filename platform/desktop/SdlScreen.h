@@ -1,19 +1,23 @@
 #pragma once
-// The window as the player sees it: the field at a whole-number scale, or
-// smoothed sharply to a size where no whole scale of 2 fits, with a dim frame
-// round it where the window has room; the mouse mapped back to field pixels;
-// and the player's own keys (F11 or Alt+Enter for fullscreen, M for sound). The game behind it still sees a 500 x 420
+// The window as the player sees it and plays it: the field at a whole-number
+// scale, or smoothed sharply to a size where no whole scale of 2 fits, with a
+// dim frame round it where the window has room; the mouse and the game pads
+// mapped back to field pixels; and the player's own keys (F11 or Alt+Enter
+// for fullscreen, M for sound). The game behind it still sees a 500 x 420
 // client area and field coordinates.
 #include <SDL.h>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
 #include "platform/SdlPtrs.h"
 #include "platform/Types.h"
 #include "platform/desktop/Settings.h"
 #include "platform/desktop/SharpScale.h"
 #include "platform/desktop/Viewport.h"
+#include "platform/sdl/Gamepads.h"
 
 namespace platform {
 
@@ -38,7 +42,7 @@ public:
         h = fieldH_;
     }
 
-    // Takes the player's keys, notes window size changes and
+    // Takes the player's keys and pad buttons, notes window size changes and
     // maps mouse positions to field pixels in place. True when the event is
     // used up here. A press or release on the border around the field becomes
     // one at the nearest field pixel; a move over it is set `anywhere`: the
@@ -52,6 +56,18 @@ public:
     // Shows field rectangles of `frame` (field-sized) in `target`, scaled;
     // writes the window rectangles that changed to `out` and returns how many.
     int present(SDL_Surface* frame, SDL_Surface* target, const TRect* rects, int count, SDL_Rect* out, int maxOut);
+
+    // Game pads from now on (the desktop's; tests start them where they need them).
+    void startPads();
+    // Reads the pads and moves the pointer with the right stick: the
+    // system's own pointer where it can be moved (X11), else true with a
+    // mouse motion in window pixels in `motion` for the caller to queue.
+    bool pumpPads(std::uint32_t nowMs, SDL_Event& motion);
+    // The longest the program may sleep before pumpPads is due, in ms; -1: no limit.
+    int padWait() const { return pads_ ? pads_->pollWithin() : -1; }
+    // The pad's pointer in window pixels.
+    void padPointer(int& x, int& y) const;
+    int padCount() const { return pads_ ? pads_->count() : 0; }
 
     bool muted() const { return choices_.mute; }
     bool fullscreen() const { return choices_.fullscreen; }
@@ -71,6 +87,9 @@ private:
     FitRule rule() const { return choices_.scale == ScreenChoices::FitScale ? FitRule::Any : FitRule::Whole; }
     void drawField(SDL_Surface* frame, SDL_Surface* target, const TRect& onWindow);
     void drawFrame(SDL_Surface* target) const;
+    // A real pointer's place, unless it is where the pad put it.
+    void notePointer(int windowX, int windowY);
+    SDL_Event padButton(bool down) const;
 
     ScreenChoices choices_;
     Changed changed_;
@@ -86,6 +105,16 @@ private:
     SharpScale sharp_;
     // The smoothed field, for a window whose pixels are not the field's format.
     SurfacePtr smoothed_;
+
+    std::unique_ptr<Gamepads> pads_;
+    float padX_ = 0;  // the pad's pointer in field pixels
+    float padY_ = 0;
+    bool padKnown_ = false;
+    int sentX_ = -1;  // where the pad last put the pointer, in window pixels
+    int sentY_ = -1;
+    std::vector<SDL_Point> placed_;  // the places not yet reported back
+    std::uint32_t padTick_ = 0;
+    bool warpReported_ = false;  // the pad moves the system's pointer, which reports the move
 };
 
 }  // namespace platform

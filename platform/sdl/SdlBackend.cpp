@@ -93,6 +93,7 @@ public:
         const char* driver = SDL_GetCurrentVideoDriver();
         externalInput_ = !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
         startAudio();
+        screen_.startPads();
     }
 
     // With no display SDL falls back to drawing nowhere; a player would see
@@ -188,6 +189,8 @@ public:
             SDL_PumpEvents();
             displaySpoke_ = false;
         }
+        SDL_Event motion;
+        if (screen_.pumpPads(tickCount(), motion)) SDL_PushEvent(&motion);
     }
 
     bool pollEvent(InputEvent& out) override {
@@ -208,6 +211,11 @@ public:
             auto ahead = static_cast<std::int32_t>(*tick - static_cast<std::uint32_t>(nowMs.count()));
             if (ahead <= 0) return;
             deadline = Clock::time_point(nowMs + std::chrono::milliseconds(ahead));
+        }
+        // Pads speak to no file we can sleep on: wake in time to read them.
+        if (int padMs = screen_.padWait(); padMs >= 0) {
+            auto padDeadline = Clock::now() + std::chrono::milliseconds(padMs);
+            if (!deadline || padDeadline < *deadline) deadline = padDeadline;
         }
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
         // A stop signal makes this readable, so it ends every wait below.
