@@ -11,6 +11,8 @@ int ReadStartupChoices(int argc, char** argv, platform::ChoiceKeeper& keeper, pl
 
     keeper.recall(choices);
     if (options.scale) choices.scale = *options.scale;
+    if (options.noFullscreen) choices.fullscreen = false;
+    if (options.noMute) choices.mute = false;
     if (options.fullscreen) choices.fullscreen = true;
     if (options.mute) choices.mute = true;
     // An option is the player's choice too; only what it changed is written.
