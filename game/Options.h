@@ -4,7 +4,7 @@
 
 // Reads the command line, then the remembered screen and sound choices, lays
 // the command line's over them and remembers the result. Returns -1 to go on,
-// or the exit code: 0 after --help or --version, 2 after an option it does not
-// know or a bad value. Nothing is read or written before the command line is
-// known to be good.
+// or the exit code: 0 after --help or --version (1 when that text could not be
+// written), 2 after an option it does not know or a bad value. Nothing is read
+// or written before the command line is known to be good.
 int ReadStartupChoices(int argc, char** argv, platform::ScreenChoices& choices);
