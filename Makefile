@@ -65,19 +65,22 @@ fuzz:
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(SOAK_BUILD) $(FUZZ_BUILD)
 
-# The browser build: build-web/ holds the page (index.html, morvane.js,
-# morvane.wasm), and under deps/ the wasm SDL2 and libjpeg, built once.
+# The browser build: build-web/site/ holds the page as it is served (hashed,
+# precompressed), and under build-web/deps/ the wasm SDL2 and libjpeg, built once.
 WEB ?= build-web
 
 web:
 	@bash scripts/install-deps --web
 	JOBS=$(JOBS) bash scripts/build-web $(WEB)
 
-# Plays the page in headless Chromium, against the headless backend's pictures.
+# Plays the page in headless Chromium on many screens, offline too, against
+# the headless backend's pictures; and checks the server.
 test-web: build web
-	cd web/tests && npm ci --no-audit --no-fund --loglevel=error
-	node web/tests/run.js $(WEB) $(BUILD)/tests/morvane_web_reference
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+	node web/tests/fit.js
+	node web/tests/run.js $(WEB)/site $(BUILD)/tests/morvane_web_reference
 
 # Local play at http://127.0.0.1:8014/ (this machine only).
 serve-web: web
-	node web/serve.js $(WEB) 8014
+	cd web && npm ci --omit=dev --no-audit --no-fund --loglevel=error
+	node web/serve.js $(WEB)/site 8014
