@@ -10,7 +10,7 @@ SEED ?= 1
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test test-sanitize package bench soak fuzz clean web test-web serve-web
+.PHONY: all deps build play test test-sanitize package bench soak fuzz clean web test-web serve-web bench-web
 
 all: build
 
@@ -84,3 +84,11 @@ test-web: build web
 serve-web: web
 	cd web && npm ci --omit=dev --no-audit --no-fund --loglevel=error
 	node web/serve.js $(WEB)/site 8014
+
+# What the page costs a browser in the menu and in play, beside a blank page
+# (a benchmark: a few minutes, never in CI): WEB_RUNS runs of WEB_SECONDS each.
+WEB_RUNS ?= 3
+WEB_SECONDS ?= 10
+bench-web: web
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+	node web/bench/run.js $(WEB)/site $(WEB_RUNS) $(WEB_SECONDS)
