@@ -16,9 +16,13 @@
 #include "platform/sdl/SdlCommon.h"
 
 // Hands the tab back to the browser until input arrives or the page clock
-// reaches targetMs (never, when it is negative). A timer aimed a millisecond
-// early does the waiting; the rest is waited out with messages, which a
-// browser does not stretch to 4 ms as it does timers set from timers.
+// reaches targetMs (never, when it is negative). Timers do the waiting, each
+// aimed at or before the target (a browser counts their delays in whole
+// milliseconds); only the last half millisecond is waited out with messages,
+// which come back at once. The tick is due anywhere in its millisecond, so a
+// timer that overshoots by less than that is still on time. A timer only ever
+// posts a message: a browser stretches timers set from timers, chained five
+// deep, to 4 ms, and a message starts the chain afresh.
 // clang-format off
 EM_JS(void, morvane_wait, (double targetMs), {
     Asyncify.handleSleep(function(wakeUp) {
@@ -38,16 +42,19 @@ EM_JS(void, morvane_wait, (double targetMs), {
         var channel = Module.morvaneChannel;
         // A message still on its way from an earlier wait is not ours.
         var id = (Module.morvaneWaitId = (Module.morvaneWaitId | 0) + 1);
+        var post = function() {
+            timer = null;
+            channel.port2.postMessage(id);
+        };
         var step = function() {
             if (done) return;
-            timer = null;
             var left = targetMs - performance.now();
             if (left <= 0) {
                 wake();
-            } else if (left >= 2) {
-                timer = setTimeout(step, left - 1);
-            } else {
+            } else if (left <= 0.5) {
                 channel.port2.postMessage(id);
+            } else {
+                timer = setTimeout(post, Math.max(1, Math.floor(left)));
             }
         };
         channel.port1.onmessage = function(e) {
