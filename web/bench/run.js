@@ -145,14 +145,16 @@ async function scenario(browser, port, name) {
     }
     const { page, box } = await openGame(context, port);
     if (name.startsWith('menu')) return await measure(page, box, seconds * 1000, name === 'menu idle' ? 'idle' : 'sweep');
-    // Play: EASY, the start pause, a click that launches the ball, then the pointer under the ball.
+    // Play: EASY, the start pause, a click that launches the ball, then the
+    // pointer swept (a lost ball waits on the bar, and the ticks go on), or
+    // kept under the ball, which keeps it in flight but reads the canvas.
     const at = (x, y) => [box.x + ((x + 0.5) / 500) * box.width, box.y + ((y + 0.5) / 420) * box.height];
     await page.mouse.click(...at(250, 120));
     await sleep(900);
     await page.mouse.click(...at(250, 300));
     await sleep(200);
     const from = await page.evaluate(() => performance.now());
-    const r = await measure(page, box, seconds * 1000, 'follow');
+    const r = await measure(page, box, seconds * 1000, name === 'play sweep' ? 'sweep' : 'follow');
     const times = await page.evaluate((t) => Module.morvanePresents.filter((v) => v > t), from);
     const gaps = times.slice(1).map((v, i) => v - times[i]);
     return { ...r, ticks: times.length, gapMedian: median(gaps), gapP99: quantile(gaps, 0.99) };
@@ -169,7 +171,7 @@ async function main() {
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--mute-audio',
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
-  const names = ['blank idle', 'blank sweep', 'menu idle', 'menu sweep', 'play'];
+  const names = ['blank idle', 'blank sweep', 'menu idle', 'menu sweep', 'play sweep', 'play follow'];
   const results = Object.fromEntries(names.map((n) => [n, []]));
   // The browser's own start-up work is not the page's.
   await sleep(3000);
@@ -190,15 +192,16 @@ async function main() {
     server.close();
   }
   const cpu = (n) => median(results[n].map((r) => r.cpu));
-  const play = results.play;
   const pct = (v) => `${v.toFixed(1)} %`;
+  const both = (f, unit) => ['play sweep', 'play follow'].map((n) => `${f(results[n]).toFixed(unit ? 1 : 0)}${unit}`).join(' / ');
   const rows = [
-    ['play, pointer every 40 ms', pct(cpu('play')), '<= 25 %', `blank with sweep ${pct(cpu('blank sweep'))}`],
+    ['play, pointer swept every 40 ms', pct(cpu('play sweep')), '<= 25 %', `blank with sweep ${pct(cpu('blank sweep'))}`],
+    ['play, pointer under the ball', pct(cpu('play follow')), '-', `blank with sweep ${pct(cpu('blank sweep'))}`],
     ['menu, idle', pct(cpu('menu idle')), '<= 5 %', `blank idle ${pct(cpu('blank idle'))}`],
-    ['menu, pointer every 40 ms', pct(cpu('menu sweep')), '-', `blank with sweep ${pct(cpu('blank sweep'))}`],
-    ['tick gaps in play, median', `${median(play.map((r) => r.gapMedian)).toFixed(1)} ms`, '12.0 ms', '-'],
-    ['tick gaps in play, p99', `${median(play.map((r) => r.gapP99)).toFixed(1)} ms`, '<= 16 ms', '-'],
-    [`ticks in ${seconds} s of play`, String(median(play.map((r) => r.ticks))), seconds === 10 ? '>= 800' : '-', '-'],
+    ['menu, pointer swept every 40 ms', pct(cpu('menu sweep')), '-', `blank with sweep ${pct(cpu('blank sweep'))}`],
+    ['tick gaps in play (swept / under), median', both((rs) => median(rs.map((r) => r.gapMedian)), ' ms'), '12.0 ms', '-'],
+    ['tick gaps in play (swept / under), p99', both((rs) => median(rs.map((r) => r.gapP99)), ' ms'), '<= 16 ms', '-'],
+    [`ticks in ${seconds} s of play (swept / under)`, both((rs) => median(rs.map((r) => r.ticks)), ''), seconds === 10 ? '>= 800' : '-', '-'],
   ];
   console.log(`\nmedians of ${runs} runs, ${seconds} s each; whole browser, headless Chromium ${viewport.width}x${viewport.height}`);
   console.log(`load average during the runs: ${loads.join(' | ')}`);
