@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Draws the desktop icons of Morvane: the window icon's skull at every size.
+"""Draws the desktop icons of Morvane: the window icon's skull at every size
+(192 and 512 are the page's, for installing it from a browser).
 
 The skull is one list of shapes on a 128 x 128 grid, the same drawing the
 window icon is shrunk from (strips.icon_image). Each size is rendered on its
@@ -15,7 +16,7 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'icons')
-SIZES = (16, 24, 32, 48, 64, 128, 256)
+SIZES = (16, 24, 32, 48, 64, 128, 192, 256, 512)
 GRID = 128
 OUTLINE = (20, 16, 16)
 HOLE = (8, 4, 4)
@@ -158,7 +159,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for n in SIZES:
         shapes = small_shapes(n) if n <= 32 else full_shapes()
-        write_png(os.path.join(OUT, 'morvane-%d.png' % n), to_image(render(shapes, n, 8)))
+        # 8 samples a pixel, fewer past 256 pixels, where 4 are as smooth and far lighter.
+        write_png(os.path.join(OUT, 'morvane-%d.png' % n), to_image(render(shapes, n, min(8, 2048 // n))))
 
 
 if __name__ == '__main__':
