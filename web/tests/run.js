@@ -101,29 +101,31 @@ function instrumentPage() {
     }
     return { hash, width: c.width, height: c.height, k, lit, sum, left };
   };
-  // After the frame's paint, whether the canvas holds exactly the pixels the
-  // game last handed over (none waiting to be painted), sampled per field pixel.
-  window.__canvasIsField = () => new Promise((resolve) => {
-    let tries = 0;
-    const look = () => requestAnimationFrame(() => {
-      const P = Module.morvanePresenter;
-      if (P.rects.length && ++tries < 30) return look();
-      const c = document.getElementById('canvas');
-      const k = c.width / 500;
-      const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-      const want = P.image ? P.image.data : null;
-      let differ = 0;
-      if (!want) return resolve({ ok: false, differ: -1 });
-      for (let y = 0; y < 420; y++)
-        for (let x = 0; x < 500; x++) {
-          const a = (y * k * c.width + x * k) * 4;
-          const b = (y * 500 + x) * 4;
-          if (shown[a] !== want[b] || shown[a + 1] !== want[b + 1] || shown[a + 2] !== want[b + 2]) differ++;
-        }
-      resolve({ ok: differ === 0, differ });
-    });
-    look();
-  });
+  // Whether the canvas holds exactly the pixels the game handed over, sampled
+  // per field pixel, but for the rectangles still waiting for the next paint.
+  // A frame with most of the field waiting proves nothing: such frames are skipped.
+  window.__canvasIsField = (tries = 0) => new Promise((resolve) => requestAnimationFrame(() => {
+    const P = Module.morvanePresenter;
+    const waiting = P.rects.reduce((n, r) => n + r[2] * r[3], 0);
+    if (waiting > 500 * 420 / 4) {
+      if (tries < 60) return resolve(window.__canvasIsField(tries + 1));
+      return resolve({ ok: false, differ: -2 });
+    }
+    const c = document.getElementById('canvas');
+    const k = c.width / 500;
+    const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const want = P.image ? P.image.data : null;
+    if (!want || !want.length) return resolve({ ok: false, differ: -1 });
+    const pending = (x, y) => P.rects.some((r) => x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3]);
+    let differ = 0;
+    for (let y = 0; y < 420; y++)
+      for (let x = 0; x < 500; x++) {
+        const a = (y * k * c.width + x * k) * 4;
+        const b = (y * 500 + x) * 4;
+        if ((shown[a] !== want[b] || shown[a + 1] !== want[b + 1] || shown[a + 2] !== want[b + 2]) && !pending(x, y)) differ++;
+      }
+    resolve({ ok: differ === 0, differ });
+  }));
 }
 const readCanvas = (region) => window.__readCanvas(region, false);
 const readWholeCanvas = (region) => window.__readCanvas(region, true);
@@ -172,6 +174,9 @@ async function blocksUniform(page, box, dpr, s) {
 // Checks the field's size and place: whole in the viewport, at the scale the
 // page means to use, and for a whole scale sharp device-pixel blocks.
 async function checkFit(page, label) {
+  // First, while a new size may have just cleared the canvas: all of the field must be back at once.
+  const same = await page.evaluate(() => window.__canvasIsField());
+  check(`${label}: the canvas shows all the game drew`, same.ok, `${same.differ} field pixels differ`);
   const { box, view } = await fieldBox(page);
   const inside = box.x >= -0.01 && box.y >= -0.01 && box.x + box.width <= view.w + 0.01 && box.y + box.height <= view.h + 0.01;
   check(`${label}: the whole field is in the viewport`, inside,
@@ -191,8 +196,6 @@ async function checkFit(page, label) {
     check(`${label}: a smooth fit at ${L.scale.toFixed(3)} (prescale ${L.prescale}), in proportion`, fills &&
       Math.abs(devW / devH - field.w / field.h) < 0.01, `${devW} x ${devH} device pixels`);
   }
-  const same = await page.evaluate(() => window.__canvasIsField());
-  check(`${label}: the canvas shows all the game drew`, same.ok, `${same.differ} field pixels differ`);
   return { box, view };
 }
 
@@ -337,13 +340,14 @@ async function desktop(browser, port, sent, reference, problems) {
     check('the Left arrow key moves the bar', beforeKey.lit === 0 && heldKey.lit > 500,
       `lit pixels left of the bar's place: ${beforeKey.lit} before, ${heldKey.lit} with the key held`);
 
+    if (process.env.MORVANE_SCREENSHOT) await page.screenshot({ path: process.env.MORVANE_SCREENSHOT });
+
     // Fullscreen from its button: the field then fits the whole screen.
     await page.locator('#fullscreen').click();
     await page.waitForFunction(() => document.fullscreenElement, null, { timeout: 5000 }).catch(() => {});
     const full = await page.evaluate(() => !!document.fullscreenElement && document.getElementById('fullscreen').textContent);
     check('the fullscreen button takes the screen', full === 'Leave fullscreen', String(full));
     if (full) await checkFit(page, 'fullscreen');
-    if (process.env.MORVANE_SCREENSHOT) await page.screenshot({ path: process.env.MORVANE_SCREENSHOT });
   } finally {
     await context.close();
   }
@@ -402,8 +406,9 @@ async function onScreen(browser, port, reference, problems, s) {
       check(`${s.name}: the mouse moves the bar to the field's left edge`, r.left === 0, `bar's left end at ${r.left}`);
     }
     if (s.resizeTo) {
+      const before = await page.evaluate(() => window.morvaneLayout);
       await page.setViewportSize(s.resizeTo);
-      await sleep(300);
+      await page.waitForFunction((b) => window.morvaneLayout.scale !== b.scale, before, { polling: 'raf' });
       ({ box, view } = await checkFit(page, `${s.name} resized to ${s.resizeTo.width}x${s.resizeTo.height} in play`));
     }
   } finally {
