@@ -12,7 +12,7 @@ SEED ?= 1
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test test-sanitize package bench soak fuzz clean web test-web serve-web lint test-fresh
+.PHONY: all deps build play test test-sanitize package bench soak fuzz clean web test-web serve-web bench-web lint test-fresh
 
 all: build
 
@@ -78,22 +78,34 @@ fuzz:
 clean:
 	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(SOAK_BUILD) $(FUZZ_BUILD)
 
-# The browser build: build-web/ holds the page (index.html, morvane.js,
-# morvane.wasm), and under deps/ the wasm SDL2 and libjpeg, built once.
+# The browser build: build-web/site/ holds the page as it is served (hashed,
+# precompressed); the wasm SDL2 and libjpeg are built once into a cache
+# outside the clone (see scripts/build-web).
 WEB ?= build-web
 
 web:
 	@bash scripts/install-deps --web
-	JOBS=$(JOBS) bash scripts/build-web $(WEB)
+	JOBS=$(JOBS) WERROR=$(WERROR) bash scripts/build-web $(WEB)
 
-# Plays the page in headless Chromium, against the headless backend's pictures.
+# Plays the page in headless Chromium on many screens, offline too, against
+# the headless backend's pictures; and checks the server.
 test-web: build web
-	cd web/tests && npm ci --no-audit --no-fund --loglevel=error
-	node web/tests/run.js $(WEB) $(BUILD)/tests/morvane_web_reference
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+	node web/tests/fit.js
+	node web/tests/run.js $(WEB)/site $(BUILD)/tests/morvane_web_reference
 
 # Local play at http://127.0.0.1:8014/ (this machine only).
 serve-web: web
-	node web/serve.js $(WEB) 8014
+	cd web && npm ci --omit=dev --no-audit --no-fund --loglevel=error
+	node web/serve.js $(WEB)/site 8014
+
+# What the page costs a browser in the menu and in play, beside a blank page
+# (a benchmark: a few minutes, never in CI): WEB_RUNS runs of WEB_SECONDS each.
+WEB_RUNS ?= 3
+WEB_SECONDS ?= 10
+bench-web: web
+	cd web && npm ci --no-audit --no-fund --loglevel=error
+	node web/bench/run.js $(WEB)/site $(WEB_RUNS) $(WEB_SECONDS)
 
 # clang-format over the C and C++ sources, shellcheck over the shell scripts.
 lint:

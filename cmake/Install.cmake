@@ -1,11 +1,6 @@
 # Installing Morvane as a desktop game, and packing it as a Debian package.
 include(GNUInstallDirs)
 
-# One application id names the desktop entry, the icons and the AppStream
-# component. The project owns no domain, so the id sits under the reserved
-# top-level domain .invalid, which can never belong to anyone.
-set(MORVANE_APP_ID "invalid.morvane.Morvane")
-
 set(MORVANE_INSTALL_DOCDIR "${CMAKE_INSTALL_DATADIR}/doc/morvane")
 
 set(pkg "${CMAKE_CURRENT_BINARY_DIR}/packaging")

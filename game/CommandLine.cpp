@@ -1,9 +1,11 @@
 // The command line of morvane, one table row per option.
 #include "game/CommandLine.h"
 
+#include <algorithm>
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "MorvaneVersion.h"
 #include "platform/desktop/ScaleChoice.h"
@@ -27,8 +29,9 @@ struct Option {
 
 const Option Options[] = {
     {nullptr, "--scale", "N",
-     "show the field N times larger (1 to 16), or auto:\n"
-     "                      the largest that fits the screen",
+     "show the field N times larger (1 to 16); auto: the largest whole scale\n"
+     "of 2 or more that fits the screen, else the largest size that fits;\n"
+     "fit: the largest size that fits, smoothed sharply where not whole",
      [](const char* value, std::ostream&, CommandLineResult& r) {
          int scale = 0;
          if (!platform::parseScale(value, scale)) return false;
@@ -38,11 +41,25 @@ const Option Options[] = {
     {nullptr, "--fullscreen", nullptr, "start in fullscreen",
      [](const char*, std::ostream&, CommandLineResult& r) {
          r.fullscreen = true;
+         r.noFullscreen = false;
+         return true;
+     }},
+    {nullptr, "--no-fullscreen", nullptr, "start in a window, whatever was chosen last time",
+     [](const char*, std::ostream&, CommandLineResult& r) {
+         r.fullscreen = false;
+         r.noFullscreen = true;
          return true;
      }},
     {nullptr, "--mute", nullptr, "start with the sound off",
      [](const char*, std::ostream&, CommandLineResult& r) {
          r.mute = true;
+         r.noMute = false;
+         return true;
+     }},
+    {nullptr, "--no-mute", nullptr, "start with the sound on, whatever was chosen last time",
+     [](const char*, std::ostream&, CommandLineResult& r) {
+         r.mute = false;
+         r.noMute = true;
          return true;
      }},
     {"-h", "--help", nullptr, "print this help and the controls, then exit",
@@ -59,22 +76,47 @@ const Option Options[] = {
      }},
 };
 
+// The controls, each with the keys or the device first.
+const std::pair<const char*, const char*> Controls[] = {
+    {"mouse",
+     "click EASY, NORMAL or HARD to start a game, click to launch the ball;\n"
+     "the bar follows the pointer"},
+    {"Left, Right", "move the bar; while an arrow key is held the mouse does not"},
+    {"F11, Alt+Enter", "switch fullscreen on and off"},
+    {"M", "switch the sound off and on"},
+    {"game pad",
+     "d-pad or left stick: Left and Right; right stick: the pointer;\n"
+     "A (Cross): click; Start: fullscreen"},
+};
+
+std::string OptionNames(const Option& o) {
+    std::string names = std::string(o.shortName ? o.shortName : "  ") + (o.shortName ? ", " : "  ") + o.longName;
+    if (o.valueName) names += std::string(" ") + o.valueName;
+    return names;
+}
+
+// One row of two columns; the text's further lines start under its first.
+void PrintRow(std::ostream& out, std::size_t column, const std::string& names, const char* text) {
+    out << "  " << names << std::string(column - names.size(), ' ');
+    for (const char* c = text; *c; ++c) {
+        out << *c;
+        if (*c == '\n') out << std::string(2 + column, ' ');
+    }
+    out << '\n';
+}
+
 void PrintHelp(std::ostream& out) {
+    // One column for the texts of both tables, two spaces past the longest name.
+    std::size_t column = 0;
+    for (const Option& o : Options) column = std::max(column, OptionNames(o).size() + 2);
+    for (const auto& control : Controls) column = std::max(column, std::strlen(control.first) + 2);
     out << "Usage: " << ProgramName << " [OPTION]...\n"
         << "A horror brick-breaker in one window: break the monster faces before they reach your bar.\n"
         << "\nOptions:\n";
-    for (const Option& o : Options) {
-        std::string names = std::string(o.shortName ? o.shortName : "  ") + (o.shortName ? ", " : "  ") + o.longName;
-        if (o.valueName) names += std::string(" ") + o.valueName;
-        out << "  " << names << std::string(names.size() < 18 ? 18 - names.size() : 1, ' ') << o.help << '\n';
-    }
-    out << "\nControls:\n"
-        << "  mouse        click EASY, NORMAL or HARD to start a game, click to launch the ball;\n"
-        << "               the bar follows the pointer\n"
-        << "  Left, Right  move the bar; while an arrow key is held the mouse does not\n"
-        << "  F11, Alt+Enter  switch fullscreen on and off\n"
-        << "  M            switch the sound off and on\n"
-        << "  click the result picture to return to the menu; close the window to quit\n"
+    for (const Option& o : Options) PrintRow(out, column, OptionNames(o), o.help);
+    out << "\nControls:\n";
+    for (const auto& [keys, what] : Controls) PrintRow(out, column, keys, what);
+    out << "  click the result picture to return to the menu; close the window to quit\n"
         << "\nThe last scale, fullscreen and sound choices are kept in\n"
         << platform::settingsPlace() << " and used\n"
         << "at the next start unless an option says otherwise.\n";

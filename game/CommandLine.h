@@ -7,9 +7,12 @@
 struct CommandLineResult {
     bool play = true;  // false: leave at once with exitCode
     int exitCode = 0;
-    std::optional<int> scale;  // a whole scale, or ScreenChoices::AutoScale
+    std::optional<int> scale;  // a whole scale, ScreenChoices::AutoScale or FitScale
+    // Whether the last word on each was its option or its --no- option.
     bool fullscreen = false;
+    bool noFullscreen = false;
     bool mute = false;
+    bool noMute = false;
 };
 
 // Reads argv[1..]; help and version go to out, mistakes to err.

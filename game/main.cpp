@@ -1,9 +1,6 @@
 // Morvane: start-up, the event loop, and the end.
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
@@ -20,16 +17,8 @@ int main(int argc, char** argv) {
     args.push_back(nullptr);
     platform::ScreenChoices screen;
     platform::ChoiceKeeper keeper(platform::settingsPath());
-    if (int code = ReadStartupChoices(static_cast<int>(words.size()), args.data(), keeper, screen); code >= 0) {
-        // Help or version text that could not be written is an error, as
-        // with any program whose output goes nowhere (a full disk, /dev/full).
-        std::cout.flush();
-        if (!std::cout || std::fflush(stdout) != 0) {
-            std::fprintf(stderr, "morvane: write error: %s\n", std::strerror(errno ? errno : EIO));
-            return code == 0 ? 1 : code;
-        }
+    if (int code = ReadStartupChoices(static_cast<int>(words.size()), args.data(), keeper, screen); code >= 0)
         return code;
-    }
     try {
         platform::startApplication(
             platform::makeBackend(screen, [&keeper](const platform::ScreenChoices& c) { keeper.keep(c); }));

@@ -20,6 +20,9 @@ struct InputEvent {
     int y = 0;
     TMouseButton button = mbLeft;
     bool doubleClick = false;
+    // A move the window answers wherever it lies, as it answers those of a
+    // held button: over the border round a scaled field, outside 0..499.
+    bool anywhere = false;
 };
 
 // A 32 x 32 icon as ARGB pixels, top row first.

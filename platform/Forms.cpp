@@ -302,7 +302,7 @@ void TApplication::dispatchInput(const platform::InputEvent& ev) {
             if (pressedImage_) return;
             if (!formCapture_) {
                 if (imageAt(ev.x, ev.y)) return;
-                if (!f->ClientRect().Contains(ev.x, ev.y)) return;
+                if (!ev.anywhere && !f->ClientRect().Contains(ev.x, ev.y)) return;
             }
             if (f->OnMouseMove) f->OnMouseMove(f, 0, ev.x, ev.y);
             return;

@@ -1,7 +1,9 @@
-// The field at any scale: letterbox and mapping, the pixel-exact picture
-// through the presented rectangles, the mouse mapped back, and the player's keys.
+// The field at any scale: letterbox and mapping, the pixel-exact picture and
+// its frame through the presented rectangles, the mouse mapped back (the
+// border included), and the player's keys.
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -13,26 +15,71 @@
 #include "platform/desktop/SdlScreen.h"
 #include "platform/desktop/Viewport.h"
 #include "tests/Harness.h"
+#include "tests/ScreenHeadless.h"
 
+using platform::FitRule;
 using platform::ScreenChoices;
 using platform::SdlScreen;
 using platform::Viewport;
 
 namespace {
 
-TEST(Viewport, LetterboxPicksTheLargestWholeScaleAndCentres) {
+TEST(Viewport, LetterboxPicksTheScaleAndCentres) {
     struct Case {
-        int w, h, scale, left, top;
+        int w, h;
+        FitRule rule;
+        int scale;  // 0: smoothed
+        int shownW, shownH, left, top;
     };
     const Case cases[] = {
-        {500, 420, 1, 0, 0},      {1000, 840, 2, 0, 0},     {1500, 1260, 3, 0, 0}, {1920, 1080, 2, 460, 120},
-        {3840, 2160, 5, 670, 30}, {1280, 1024, 2, 140, 92}, {400, 300, 1, 0, 0},
+        {500, 420, FitRule::Whole, 1, 500, 420, 0, 0},
+        {1000, 840, FitRule::Whole, 2, 1000, 840, 0, 0},
+        {1500, 1260, FitRule::Whole, 3, 1500, 1260, 0, 0},
+        {1920, 1080, FitRule::Whole, 2, 1000, 840, 460, 120},
+        {3840, 2160, FitRule::Whole, 5, 2500, 2100, 670, 30},
+        {1280, 1024, FitRule::Whole, 2, 1000, 840, 140, 92},
+        {400, 300, FitRule::Whole, 1, 500, 420, 0, 0},
+        // No whole scale of 2 fits: the screen's height, smoothed.
+        {1366, 768, FitRule::Whole, 0, 914, 768, 226, 0},
+        {1024, 768, FitRule::Whole, 0, 914, 768, 55, 0},
+        {1280, 800, FitRule::Whole, 0, 952, 800, 164, 0},
+        // Too narrow for the height: the width filled.
+        {800, 1000, FitRule::Whole, 0, 800, 672, 0, 164},
+        // A window made at a smoothed size is filled exactly.
+        {776, 652, FitRule::Whole, 0, 776, 652, 0, 0},
+        {607, 510, FitRule::Whole, 0, 607, 510, 0, 0},
+        // Only a bit larger than the field at one side: nothing to smooth.
+        {520, 420, FitRule::Whole, 1, 500, 420, 10, 0},
+        // fit: the largest size, whole or not.
+        {1920, 1080, FitRule::Any, 0, 1286, 1080, 317, 0},
+        {1000, 840, FitRule::Any, 2, 1000, 840, 0, 0},
+        {1062, 892, FitRule::Any, 0, 1062, 892, 0, 0},
+        {500, 420, FitRule::Any, 1, 500, 420, 0, 0},
     };
     for (const Case& c : cases) {
-        Viewport v = Viewport::letterbox(c.w, c.h, 500, 420);
-        EXPECT_EQ(v.scale, c.scale) << c.w << "x" << c.h;
-        EXPECT_EQ(v.left, c.left) << c.w << "x" << c.h;
-        EXPECT_EQ(v.top, c.top) << c.w << "x" << c.h;
+        Viewport v = Viewport::letterbox(c.w, c.h, 500, 420, c.rule);
+        std::string name = std::to_string(c.w) + "x" + std::to_string(c.h) + (c.rule == FitRule::Any ? " fit" : "");
+        EXPECT_EQ(v.scale, c.scale) << name;
+        EXPECT_EQ(v.shownW, c.shownW) << name;
+        EXPECT_EQ(v.shownH, c.shownH) << name;
+        EXPECT_EQ(v.left, c.left) << name;
+        EXPECT_EQ(v.top, c.top) << name;
+    }
+}
+
+TEST(Viewport, AFittedSizeFitsItselfAgain) {
+    // Every window the game makes at a fitted size must show the field
+    // without a sliver of border.
+    for (int roomW = 500; roomW <= 2200; roomW += 7) {
+        for (int roomH = 420; roomH <= 1300; roomH += 5) {
+            int w = 0, h = 0, w2 = 0, h2 = 0;
+            platform::fittingSize(roomW, roomH, 500, 420, w, h);
+            ASSERT_TRUE(w <= roomW && h <= roomH) << roomW << "x" << roomH;
+            // As tall as fits: one row more would need more height or width than there is.
+            ASSERT_TRUE(h == roomH || (2 * (h + 1) * 500 + 420) / 840 > roomW) << roomW << "x" << roomH;
+            platform::fittingSize(w, h, 500, 420, w2, h2);
+            ASSERT_TRUE(w2 == w && h2 == h) << roomW << "x" << roomH << " gave " << w << "x" << h;
+        }
     }
 }
 
@@ -42,14 +89,31 @@ TEST(Viewport, WindowPointsMapToFieldPixelsRoundingDown) {
         bool inField;
     };
     const Case cases[] = {
-        {1000, 840, 0, 0, 0, 0, true},           {1000, 840, 1, 1, 0, 0, true},
-        {1000, 840, 2, 3, 1, 1, true},           {1000, 840, 999, 839, 499, 419, true},
-        {1000, 840, 1000, 0, 500, 0, false},     {1000, 840, -1, -2, -1, -1, false},
-        {1000, 840, -3, 900, -2, 450, false},    {1500, 1260, 1499, 1259, 499, 419, true},
-        {1500, 1260, 3, 5, 1, 1, true},          {1500, 1260, -3, -4, -1, -2, false},
-        {1920, 1080, 460, 120, 0, 0, true},      {1920, 1080, 459, 119, -1, -1, false},
-        {1920, 1080, 1459, 959, 499, 419, true}, {1920, 1080, 1460, 959, 500, 419, false},
-        {1920, 1080, 0, 0, -230, -60, false},    {1920, 1080, 1919, 1079, 729, 479, false},
+        {1000, 840, 0, 0, 0, 0, true},
+        {1000, 840, 1, 1, 0, 0, true},
+        {1000, 840, 2, 3, 1, 1, true},
+        {1000, 840, 999, 839, 499, 419, true},
+        {1000, 840, 1000, 0, 500, 0, false},
+        {1000, 840, -1, -2, -1, -1, false},
+        {1000, 840, -3, 900, -2, 450, false},
+        {1500, 1260, 1499, 1259, 499, 419, true},
+        {1500, 1260, 3, 5, 1, 1, true},
+        {1500, 1260, -3, -4, -1, -2, false},
+        {1920, 1080, 460, 120, 0, 0, true},
+        {1920, 1080, 459, 119, -1, -1, false},
+        {1920, 1080, 1459, 959, 499, 419, true},
+        {1920, 1080, 1460, 959, 500, 419, false},
+        {1920, 1080, 0, 0, -230, -60, false},
+        {1920, 1080, 1919, 1079, 729, 479, false},
+        // Smoothed, 914 x 768 from x 226: each window pixel by its centre.
+        {1366, 768, 226, 0, 0, 0, true},
+        {1366, 768, 225, 0, -1, 0, false},
+        {1366, 768, 227, 1, 0, 0, true},
+        {1366, 768, 228, 2, 1, 1, true},
+        {1366, 768, 1139, 767, 499, 419, true},
+        {1366, 768, 1140, 767, 500, 419, false},
+        {1366, 768, 1365, 384, 623, 210, false},
+        {1366, 768, 0, 0, -124, 0, false},
     };
     for (const Case& c : cases) {
         Viewport v = Viewport::letterbox(c.windowW, c.windowH, 500, 420);
@@ -67,7 +131,8 @@ TEST(Viewport, FieldRectanglesScaleClipAndMoveIntoTheBorder) {
     const Case cases[] = {
         {1000, 840, {10, 20, 30, 40}, {20, 40, 60, 80}},       {1500, 1260, {10, 20, 30, 40}, {30, 60, 90, 120}},
         {1920, 1080, {0, 0, 500, 420}, {460, 120, 1460, 960}}, {1920, 1080, {-5, -5, 10, 10}, {460, 120, 480, 140}},
-        {1920, 1080, {600, 0, 700, 10}, {0, 0, 0, 0}},
+        {1920, 1080, {600, 0, 700, 10}, {0, 0, 0, 0}},         {1366, 768, {0, 0, 500, 420}, {226, 0, 1140, 768}},
+        {1366, 768, {-9, 0, 500, 999}, {226, 0, 1140, 768}},   {1366, 768, {500, 0, 510, 10}, {0, 0, 0, 0}},
     };
     for (const Case& c : cases) {
         TRect r = Viewport::letterbox(c.windowW, c.windowH, 500, 420).toWindow(c.field);
@@ -77,124 +142,208 @@ TEST(Viewport, FieldRectanglesScaleClipAndMoveIntoTheBorder) {
     }
 }
 
-TEST(Viewport, WindowScaleAndPlace) {
+TEST(Viewport, WindowSizeForEachScale) {
     struct Case {
-        int requested, usableW, usableH, scale;
+        int requested, usableW, usableH, w, h;
     };
+    const int Auto = ScreenChoices::AutoScale, Fit = ScreenChoices::FitScale;
     const Case cases[] = {
-        {0, 1920, 1050, 2},  // auto: 85 % is 1632 x 892
-        {0, 3840, 2130, 4},  // 3264 x 1810
-        {0, 1024, 768, 1},  {0, 800, 600, 1},   {2, 1920, 1050, 2},
-        {3, 1920, 1050, 2}, {5, 3840, 2130, 5}, {16, 1024, 768, 1},
+        {Auto, 1920, 1050, 1000, 840},                                // 85 % is 1632 x 892
+        {Auto, 3840, 2130, 2000, 1680},                               // 3264 x 1810
+        {Auto, 3840, 2160, 2000, 1680}, {Auto, 1366, 768, 776, 652},  // no whole 2 in 1161 x 652: its height, smoothed
+        {Auto, 1024, 768, 776, 652},    {Auto, 800, 600, 607, 510},
+        {Auto, 600, 480, 500, 420},  // 85 % is smaller than the field
+        {Fit, 1920, 1050, 1062, 892},   {Fit, 1366, 768, 776, 652},
+        {Fit, 600, 480, 500, 420},      {1, 1366, 768, 500, 420},
+        {2, 1920, 1050, 1000, 840},     {3, 1920, 1050, 1000, 840},
+        {5, 3840, 2130, 2500, 2100},    {16, 1024, 768, 500, 420},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(platform::windowScale(c.requested, c.usableW, c.usableH, 500, 420), c.scale)
-            << c.requested << " on " << c.usableW << "x" << c.usableH;
-
-    int x = 0, y = 0;
-    platform::placeWindow({0, 0, 1920, 1050}, 192, 106, 1002, 870, x, y);
-    EXPECT_EQ(x, 192);
-    EXPECT_EQ(y, 106) << "a scaled window that fits keeps the designed corner";
-    platform::placeWindow({0, 30, 1920, 1050}, 192, 106, 1502, 1290, x, y);
-    EXPECT_EQ(x, 209);
-    EXPECT_EQ(y, 30 - 120) << "one that does not is centred on the usable area";
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        platform::windowSize(c.requested, c.usableW, c.usableH, 500, 420, w, h);
+        EXPECT_EQ(w, c.w) << c.requested << " on " << c.usableW << "x" << c.usableH;
+        EXPECT_EQ(h, c.h) << c.requested << " on " << c.usableW << "x" << c.usableH;
+    }
 }
 
-// The game on the headless backend, with every presented rectangle also
-// going through the scaler into a window-sized surface.
-class ScaledHeadless : public platform::HeadlessBackend {
-public:
-    SdlScreen screen;
-    SDL_Surface* target = nullptr;
-    std::uint64_t updatedPixels = 0;
-    int scaledPresents = 0;
-    void present(const std::uint32_t* pixels, int pitch, const TRect* rects, int count) override {
-        HeadlessBackend::present(pixels, pitch, rects, count);
-        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), 500, 420, 32, pitch,
-                                                                SDL_PIXELFORMAT_RGB888);
-        SDL_Rect out[64];
-        int n = screen.present(frame, target, rects, count, out, 64);
-        for (int i = 0; i < n; ++i) updatedPixels += static_cast<std::uint64_t>(out[i].w) * out[i].h;
-        ++scaledPresents;
-        SDL_FreeSurface(frame);
+TEST(Viewport, OnlyTheFieldSizedWindowKeepsTheDesignedCorner) {
+    struct Case {
+        platform::ScreenArea usable;
+        int outerW, outerH;
+        bool designedSize;
+        int left, top;
+    };
+    const Case cases[] = {
+        {{0, 0, 1920, 1050}, 502, 450, true, 192, 106},
+        {{0, 0, 1366, 768}, 502, 450, true, 192, 106},
+        // Larger windows are centred, also where they would fit at the designed corner.
+        {{0, 0, 3840, 2160}, 2002, 1710, false, 919, 225},
+        {{0, 0, 1920, 1050}, 1002, 870, false, 459, 90},
+        {{0, 30, 1366, 738}, 778, 682, false, 294, 58},
+        // A window that fits nowhere is centred all the same.
+        {{0, 30, 1920, 1050}, 1502, 1290, false, 209, -90},
+        {{0, 30, 640, 480}, 502, 450, true, 69, 45},
+    };
+    for (const Case& c : cases) {
+        int x = 0, y = 0;
+        platform::placeWindow(c.usable, 192, 106, c.outerW, c.outerH, c.designedSize, x, y);
+        EXPECT_EQ(x, c.left) << c.outerW << "x" << c.outerH << " on " << c.usable.w << "x" << c.usable.h;
+        EXPECT_EQ(y, c.top) << c.outerW << "x" << c.outerH << " on " << c.usable.w << "x" << c.usable.h;
     }
-};
+}
 
-class Scaled : public PlatformFixture, public ::testing::WithParamInterface<std::pair<int, int>> {
+struct WindowCase {
+    const char* name;
+    int w, h;
+    int scale;  // the player's choice
+};
+void PrintTo(const WindowCase& c, std::ostream* os) { *os << c.name; }
+
+std::uint32_t rgb(TColor c) {
+    return static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+}
+
+std::uint32_t windowPixel(const SDL_Surface* t, int x, int y) {
+    auto* row = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(t->pixels) + y * t->pitch);
+    return row[x] & 0xFFFFFF;
+}
+
+// The field pixels a window pixel's footprint covers along one side.
+void footprint(int i, int field, int shown, int& first, int& last) {
+    first = static_cast<int>(static_cast<long long>(i) * field / shown);
+    last = static_cast<int>((static_cast<long long>(i + 1) * field + shown - 1) / shown) - 1;
+}
+
+class Scaled : public ScreenGame, public ::testing::WithParamInterface<WindowCase> {
 protected:
     void SetUp() override {
         PlatformFixture::SetUp();
-        auto b = std::make_unique<ScaledHeadless>();
-        sb = b.get();
-        platform::startApplication(std::move(b));
-        hb = sb;
-        hb->now = 100000;
-        Application->Title = "Morvane";
-        sb->target = SDL_CreateRGBSurfaceWithFormat(0, GetParam().first, GetParam().second, 32, SDL_PIXELFORMAT_RGB888);
-        // Not black: every pixel of the window must be written by the scaler.
-        SDL_FillRect(sb->target, nullptr, 0x00FF00FF);
-        Application->CreateForm(Form1);
-        Application->ShowMainForm();
+        ScreenChoices choices;
+        choices.scale = GetParam().scale;
+        start(GetParam().w, GetParam().h, choices);
     }
-    void TearDown() override {
-        SDL_Surface* t = sb->target;
-        platform::stopApplication();
-        SDL_FreeSurface(t);
-        PlatformFixture::TearDown();
-    }
-    // The window equals the scale-1 screen with each pixel an N x N square, black around it.
-    void expectExact(const char* when) {
+    // At a whole scale the window is the scale-1 screen with each pixel an
+    // N x N square. Smoothed, a window pixel that lies on one field pixel has
+    // its colour exactly, and one across an edge mixes only the field pixels
+    // it lies on. Round the field the frame, one field pixel wide where
+    // there is room, and black beyond.
+    void expectPicture(const char* when) {
         const Viewport& v = sb->screen.viewport();
-        SDL_Surface* t = sb->target;
+        const SDL_Surface* t = sb->target;
+        const int frame = sb->screen.frameWidth();
+        const std::uint32_t frameColour = SdlScreen::FrameRed << 16 | SdlScreen::FrameGreen << 8 | SdlScreen::FrameBlue;
         int wrong = 0;
+        auto fail = [&](int x, int y, std::uint32_t got, const std::string& want) {
+            ADD_FAILURE() << when << ": window pixel " << x << "," << y << " is " << std::hex << got << ", not "
+                          << want;
+            ++wrong;
+        };
         for (int y = 0; y < t->h && wrong < 5; ++y) {
-            auto* row =
-                reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(t->pixels) + y * t->pitch);
             for (int x = 0; x < t->w && wrong < 5; ++x) {
-                std::uint32_t want = 0;
-                if (v.inField(x, y)) {
-                    TColor c = Application->ScreenPixel(v.fieldX(x), v.fieldY(y));
-                    want = static_cast<std::uint32_t>(GetRValue(c) << 16 | GetGValue(c) << 8 | GetBValue(c));
+                const std::uint32_t got = windowPixel(t, x, y);
+                if (!v.inField(x, y)) {
+                    const bool ring = x >= v.left - frame && x < v.left + v.shownW + frame && y >= v.top - frame &&
+                                      y < v.top + v.shownH + frame;
+                    const std::uint32_t want = ring ? frameColour : 0;
+                    if (got != want) fail(x, y, got, ring ? "the frame" : "black");
+                    continue;
                 }
-                if ((row[x] & 0xFFFFFF) != want) {
-                    ADD_FAILURE() << when << ": window pixel " << x << "," << y << " is " << std::hex << row[x]
-                                  << ", not " << want;
-                    ++wrong;
+                int x0 = 0, x1 = 0, y0 = 0, y1 = 0;
+                footprint(x - v.left, 500, v.shownW, x0, x1);
+                footprint(y - v.top, 420, v.shownH, y0, y1);
+                if (x0 == x1 && y0 == y1) {
+                    const std::uint32_t want = rgb(Application->ScreenPixel(x0, y0));
+                    if (got != want) fail(x, y, got, "field pixel " + std::to_string(want));
+                    continue;
+                }
+                ASSERT_TRUE(v.smooth()) << "a whole scale has no pixel across an edge";
+                ASSERT_TRUE(x1 - x0 <= 1 && y1 - y0 <= 1) << "a window pixel covers at most two field pixels a side";
+                for (int shift : {0, 8, 16}) {
+                    int lo = 255, hi = 0;
+                    for (int fy = y0; fy <= y1; ++fy)
+                        for (int fx = x0; fx <= x1; ++fx) {
+                            int c = static_cast<int>(rgb(Application->ScreenPixel(fx, fy)) >> shift & 0xFF);
+                            lo = std::min(lo, c);
+                            hi = std::max(hi, c);
+                        }
+                    int c = static_cast<int>(got >> shift & 0xFF);
+                    if (c < lo || c > hi) {
+                        fail(x, y, got, "a mix of its field pixels");
+                        break;
+                    }
                 }
             }
         }
     }
-    ScaledHeadless* sb = nullptr;
+    // What the rectangles presented since the start add up to is the whole
+    // picture drawn afresh.
+    void expectSameAsWholePicture(const char* when) {
+        ScreenChoices choices;
+        choices.scale = GetParam().scale;
+        SdlScreen fresh(choices);
+        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(sb->lastPixels), 500, 420,
+                                                                32, sb->lastPitch, SDL_PIXELFORMAT_RGB888);
+        SDL_Surface* whole =
+            SDL_CreateRGBSurfaceWithFormat(0, sb->target->w, sb->target->h, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Rect out[1];
+        fresh.present(frame, whole, nullptr, 0, out, 1);
+        int wrong = 0;
+        for (int y = 0; y < whole->h && wrong < 5; ++y)
+            for (int x = 0; x < whole->w && wrong < 5; ++x)
+                if (windowPixel(whole, x, y) != windowPixel(sb->target, x, y)) {
+                    ADD_FAILURE() << when << ": window pixel " << x << "," << y << " is " << std::hex
+                                  << windowPixel(sb->target, x, y) << ", drawn afresh " << windowPixel(whole, x, y);
+                    ++wrong;
+                }
+        SDL_FreeSurface(frame);
+        SDL_FreeSurface(whole);
+    }
 };
 
-TEST_P(Scaled, EveryPresentedPictureIsTheFieldWithSquarePixels) {
-    const int scale = Viewport::letterbox(GetParam().first, GetParam().second, 500, 420).scale;
+TEST_P(Scaled, EveryPresentedPictureIsTheFieldFramedOnlyOutside) {
+    const Viewport& v = sb->screen.viewport();
     runFor(1300);  // the menu buttons animate through the timer
-    expectExact("menu");
+    expectPicture("menu");
     hb->click(250, 120);  // EASY
     runFor(700);
     hb->mouseMove(260, 300);
     hb->click(260, 300);  // launch
     runFor(100);
-    expectExact("play, just launched");
+    expectPicture("play, just launched");
     std::uint64_t before = sb->updatedPixels;
     int presentsBefore = sb->scaledPresents;
     for (int i = 0; i < 10; ++i) {
         hb->mouseMove(100 + 30 * i, 300);
         runFor(50);
     }
-    expectExact("play, bar and ball moving");
+    expectPicture("play, bar and ball moving");
+    expectSameAsWholePicture("play, bar and ball moving");
     // Light: play presents only what moved, not the whole field each time.
     double perPresent = static_cast<double>(sb->updatedPixels - before) / (sb->scaledPresents - presentsBefore);
-    EXPECT_LT(perPresent, 0.25 * 500 * 420 * scale * scale);
+    EXPECT_LT(perPresent, 0.25 * v.shownW * v.shownH);
     hb->expose();
     runFor(20);
-    expectExact("after a repaint");
+    expectPicture("after a repaint");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sizes, Scaled, ::testing::Values(std::make_pair(1000, 840), std::make_pair(1500, 1260), std::make_pair(1920, 1080)),
-    [](const auto& info) { return std::to_string(info.param.first) + "x" + std::to_string(info.param.second); });
+TEST_P(Scaled, TheFrameIsThinAndDim) {
+    const Viewport& v = sb->screen.viewport();
+    const int onePixel = (v.shownW + 499) / 500;
+    EXPECT_GE(sb->screen.frameWidth(), 1);
+    EXPECT_LE(sb->screen.frameWidth(), onePixel);
+    for (int c : {SdlScreen::FrameRed, SdlScreen::FrameGreen, SdlScreen::FrameBlue}) EXPECT_LE(c, 0x50);
+    EXPECT_GT(SdlScreen::FrameRed + SdlScreen::FrameGreen + SdlScreen::FrameBlue, 3 * 0x20) << "but seen on black";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Scaled,
+                         ::testing::Values(WindowCase{"Window2x", 1000, 840, 2}, WindowCase{"Window3x", 1500, 1260, 3},
+                                           WindowCase{"Full1920x1080", 1920, 1080, 1},
+                                           WindowCase{"Full1366x768", 1366, 768, 1},
+                                           WindowCase{"Full1920x1080Fit", 1920, 1080, ScreenChoices::FitScale},
+                                           WindowCase{"Full3840x2160", 3840, 2160, 1},
+                                           WindowCase{"AutoOn3840x2160", 2000, 1680, ScreenChoices::AutoScale},
+                                           WindowCase{"AutoOn1366x768", 776, 652, ScreenChoices::AutoScale}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 SDL_Event mouseEvent(Uint32 type, int x, int y) {
     SDL_Event e{};
@@ -220,43 +369,103 @@ void showIn(SdlScreen& screen, int w, int h) {
     SDL_FreeSurface(target);
 }
 
-TEST(ScreenMouse, PressesOutsideTheFieldAreNotClicksAndMovesMapAnywhere) {
+TEST(ScreenMouse, TheBorderIsTheFieldsEdgeAndMovesMapAnywhere) {
     struct Case {
         int w, h;
         Uint32 type;
         int x, y;
-        bool passed;
         int fx, fy;
+        bool anywhere;
     };
+    const Uint32 Down = SDL_MOUSEBUTTONDOWN, Up = SDL_MOUSEBUTTONUP, Move = SDL_MOUSEMOTION;
     const Case cases[] = {
-        {1920, 1080, SDL_MOUSEBUTTONDOWN, 460, 120, true, 0, 0},
-        {1920, 1080, SDL_MOUSEBUTTONDOWN, 1459, 959, true, 499, 419},
-        {1920, 1080, SDL_MOUSEBUTTONDOWN, 459, 500, false, 0, 0},
-        {1920, 1080, SDL_MOUSEBUTTONDOWN, 1460, 500, false, 0, 0},
-        {1920, 1080, SDL_MOUSEBUTTONDOWN, 800, 1000, false, 0, 0},
-        {1920, 1080, SDL_MOUSEBUTTONUP, 100, 100, true, -180, -10},
-        {1920, 1080, SDL_MOUSEMOTION, 0, 0, true, -230, -60},
-        {1920, 1080, SDL_MOUSEMOTION, 1900, 700, true, 720, 290},
-        {1500, 1260, SDL_MOUSEBUTTONDOWN, 1499, 1259, true, 499, 419},
-        {1500, 1260, SDL_MOUSEMOTION, -7, 30, true, -3, 10},
-        {1000, 840, SDL_MOUSEBUTTONDOWN, 353, 183, true, 176, 91},
+        {1920, 1080, Down, 460, 120, 0, 0, false},
+        {1920, 1080, Down, 1459, 959, 499, 419, false},
+        // A press on the border is one at the nearest field pixel.
+        {1920, 1080, Down, 459, 500, 0, 190, false},
+        {1920, 1080, Down, 1460, 500, 499, 190, false},
+        {1920, 1080, Down, 1919, 0, 499, 0, false},
+        {1920, 1080, Down, 800, 1000, 170, 419, false},
+        {1920, 1080, Up, 100, 100, 0, 0, false},
+        {1366, 768, Down, 100, 384, 0, 210, false},
+        {1366, 768, Down, 1365, 0, 499, 0, false},
+        // Moves over the border go to the game beyond 0..499, as a held button's do.
+        {1920, 1080, Move, 0, 0, -230, -60, true},
+        {1920, 1080, Move, 1919, 700, 729, 290, true},
+        {1366, 768, Move, 1365, 384, 623, 210, true},
+        {1500, 1260, Down, 1499, 1259, 499, 419, false},
+        {1000, 840, Down, 353, 183, 176, 91, false},
+        {1000, 840, Move, 500, 400, 250, 200, true},
+        // Outside the window only a held button reports, and stays where it is.
+        {1500, 1260, Move, -7, 30, -3, 10, false},
+        {1000, 840, Up, -7, 30, -4, 15, false},
+        {1000, 840, Up, 1200, 900, 600, 450, false},
     };
     for (const Case& c : cases) {
         SdlScreen screen;
         showIn(screen, c.w, c.h);
         SDL_Event e = mouseEvent(c.type, c.x, c.y);
-        EXPECT_EQ(!screen.filter(e), c.passed) << c.w << ": " << c.x << "," << c.y;
-        if (!c.passed) continue;
-        int fx = c.type == SDL_MOUSEMOTION ? e.motion.x : e.button.x;
-        int fy = c.type == SDL_MOUSEMOTION ? e.motion.y : e.button.y;
+        bool anywhere = !c.anywhere;
+        EXPECT_FALSE(screen.filter(e, anywhere)) << c.w << ": " << c.x << "," << c.y;
+        int fx = c.type == Move ? e.motion.x : e.button.x;
+        int fy = c.type == Move ? e.motion.y : e.button.y;
         EXPECT_EQ(fx, c.fx) << c.w << ": " << c.x << "," << c.y;
         EXPECT_EQ(fy, c.fy) << c.w << ": " << c.x << "," << c.y;
+        EXPECT_EQ(anywhere, c.anywhere) << c.w << ": " << c.x << "," << c.y;
     }
 }
 
-// The menu's hit rectangles, pressed through a fullscreen letterbox and a
-// scale-3 window: the same pixels choose the same difficulty as at scale 1.
+// The whole screen plays in fullscreen: the pointer at its right edge sends
+// the bar to the right end, and a press on the border launches the ball and
+// takes the result picture away.
+class BorderPlay : public ScreenGame, public ::testing::WithParamInterface<WindowCase> {};
+
+TEST_P(BorderPlay, ThePointerAndPressesOnTheBorderPlay) {
+    start(GetParam().w, GetParam().h);
+    const Viewport& v = sb->screen.viewport();
+    ASSERT_GT(v.left, 0) << "a border to play on";
+    click(v.left + v.shownW / 2, v.top + 120 * v.shownH / 420);  // EASY
+    runFor(700);
+    ASSERT_EQ(GameMode, 1);
+    mouse(SDL_MOUSEMOTION, GetParam().w - 1, GetParam().h / 2);
+    runFor(100);
+    EXPECT_EQ(F().BarX, FieldWidth - BarWidth) << "the bar at its right end";
+    mouse(SDL_MOUSEMOTION, 0, GetParam().h / 2);
+    runFor(100);
+    EXPECT_EQ(F().BarX, 0) << "the bar at its left end";
+    ASSERT_EQ(F().Launched, 0);
+    click(0, GetParam().h - 1);
+    runFor(24);
+    EXPECT_NE(F().Launched, 0) << "a press on the border launches";
+    // Let the balls go: the bar stays at the left, the pointer on the border.
+    for (int i = 0; i < 400 && GameMode == 1; ++i) {
+        if (F().Launched == 0) click(0, GetParam().h - 1);
+        runFor(500);
+    }
+    ASSERT_EQ(GameMode, 2);
+    runFor(1200);  // the pause before the picture
+    click(GetParam().w - 1, 0);
+    runFor(20);
+    EXPECT_EQ(GameMode, 0) << "a press on the border takes the result picture away";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fullscreen, BorderPlay,
+                         ::testing::Values(WindowCase{"Full1920x1080", 1920, 1080, 1},
+                                           WindowCase{"Full1366x768", 1366, 768, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The menu's hit rectangles, pressed through a fullscreen letterbox, a
+// scale-3 window and a smoothed fullscreen: the same pixels choose the same
+// difficulty as at scale 1.
 class ScaledMenu : public GameFixture {};
+
+// The last window pixel (column or row) that shows field pixel `f`.
+int lastWindowPixel(const Viewport& v, int f, bool column) {
+    int last = -1;
+    for (int w = 0; w < (column ? v.windowW : v.windowH); ++w)
+        if ((column ? v.fieldX(w) : v.fieldY(w)) == f) last = w;
+    return last;
+}
 
 TEST_F(ScaledMenu, HitRectanglesKeepTheirBordersAtEveryScale) {
     struct Case {
@@ -265,14 +474,13 @@ TEST_F(ScaledMenu, HitRectanglesKeepTheirBordersAtEveryScale) {
     };
     const Case cases[] = {{175, 120, -1}, {176, 91, 0},   {324, 149, 0}, {250, 150, -1},
                           {250, 151, 3},  {250, 210, -1}, {324, 269, 6}, {325, 200, -1}};
-    for (auto size : {std::make_pair(1920, 1080), std::make_pair(1500, 1260)}) {
+    for (auto size : {std::make_pair(1920, 1080), std::make_pair(1500, 1260), std::make_pair(1366, 768)}) {
         SdlScreen screen;
         showIn(screen, size.first, size.second);
         const Viewport& v = screen.viewport();
         for (const Case& c : cases) {
-            // The last window pixel of the field pixel's square.
-            SDL_Event e = mouseEvent(SDL_MOUSEBUTTONDOWN, v.left + c.fx * v.scale + v.scale - 1,
-                                     v.top + c.fy * v.scale + v.scale - 1);
+            SDL_Event e =
+                mouseEvent(SDL_MOUSEBUTTONDOWN, lastWindowPixel(v, c.fx, true), lastWindowPixel(v, c.fy, false));
             ASSERT_FALSE(screen.filter(e));
             ResetProgramState();
             F().DifficultyBase = -1;

@@ -4,7 +4,9 @@
 # that never gets its window; the settings file is left as it was. A window
 # manager that never maps the window makes the game give up with a message.
 # Usage: stop-signals.sh GAME PROBE NOMAP_WM
+# MORVANE_STOP_LIMIT_MS widens the half second for a sanitizer build.
 set -u
+limit=${MORVANE_STOP_LIMIT_MS:-500}
 game="$1" probe="$2" nomap="$3"
 command -v Xvfb >/dev/null || { echo "stop-signals: no Xvfb here, skipped"; exit 77; }
 export SDL_AUDIODRIVER=dummy
@@ -76,10 +78,10 @@ check() {  # name sig mark settle limit want cmd...
 
 start_x
 for sig in TERM INT HUP; do
-  check "menu (the game)" $sig "" 1.5 500 0 "$game"
-  check "menu" $sig ready 0 500 0 "$probe" menu
-  check "busy handler" $sig inside 0 500 0 "$probe" busy
-  check "pause" $sig inside 0.1 500 0 "$probe" pause
+  check "menu (the game)" $sig "" 1.5 "$limit" 0 "$game"
+  check "menu" $sig ready 0 "$limit" 0 "$probe" menu
+  check "busy handler" $sig inside 0 "$limit" 0 "$probe" busy
+  check "pause" $sig inside 0.1 "$limit" 0 "$probe" pause
 done
 
 # A window manager that never maps the window.
@@ -87,7 +89,7 @@ DISPLAY="$display" "$nomap" >"$work/wm" &
 pids+=($!)
 wait_for "$work/wm" ready || { echo "FAIL: the window manager did not start"; exit 1; }
 for sig in TERM INT; do
-  check "start with no window" $sig "" 1 500 0 "$game"
+  check "start with no window" $sig "" 1 "$limit" 0 "$game"
 done
 t0=$(now_ms)
 DISPLAY="$display" timeout 20 "$game" 2>"$work/err"

@@ -1,6 +1,7 @@
 #!/usr/bin/python3
-"""Draws the desktop icons of Morvane: the window icon's skull at every size,
-as PNG files and as the Windows program's icon (morvane.ico).
+"""Draws the desktop icons of Morvane: the window icon's skull at every size
+(192 and 512 are the page's, for installing it from a browser), as PNG files,
+and up to 256 as the Windows program's icon (morvane.ico).
 
 The skull is one list of shapes on a 128 x 128 grid, the same drawing the
 window icon is shrunk from (strips.icon_image). Each size is rendered on its
@@ -16,7 +17,7 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'icons')
-SIZES = (16, 24, 32, 48, 64, 128, 256)
+SIZES = (16, 24, 32, 48, 64, 128, 192, 256, 512)
 GRID = 128
 OUTLINE = (20, 16, 16)
 HOLE = (8, 4, 4)
@@ -189,9 +190,11 @@ def main():
     images = []
     for n in SIZES:
         shapes = small_shapes(n) if n <= 32 else full_shapes()
-        img = to_image(render(shapes, n, 8))
+        # 8 samples a pixel, fewer past 256 pixels, where 4 are as smooth and far lighter.
+        img = to_image(render(shapes, n, min(8, 2048 // n)))
         write_png(os.path.join(OUT, 'morvane-%d.png' % n), img)
-        images.append((n, img))
+        if n <= 256:  # the most an icon file holds
+            images.append((n, img))
     write_ico(os.path.join(OUT, 'morvane.ico'), images)
 
 

@@ -14,12 +14,22 @@ bool parseScale(const char* v, int& out) {
         out = ScreenChoices::AutoScale;
         return true;
     }
+    if (strcasecmp(v, "fit") == 0) {
+        out = ScreenChoices::FitScale;
+        return true;
+    }
     char* end = nullptr;
     errno = 0;
     long n = std::strtol(v, &end, 10);
     if (errno != 0 || end == v || *end != '\0' || n < 1 || n > ScreenChoices::MaxScale) return false;
     out = static_cast<int>(n);
     return true;
+}
+
+std::string scaleName(int scale) {
+    if (scale == ScreenChoices::AutoScale) return "auto";
+    if (scale == ScreenChoices::FitScale) return "fit";
+    return std::to_string(scale);
 }
 
 }  // namespace platform

@@ -1,6 +1,9 @@
 #include "platform/desktop/SdlScreen.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <utility>
 
 namespace platform {
@@ -15,45 +18,56 @@ ScreenArea usableArea(int x, int y) {
 }
 
 SDL_Rect sdlRect(const TRect& r) { return SDL_Rect{r.Left, r.Top, r.Width(), r.Height()}; }
+
+bool samePixels(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
+    return a->BytesPerPixel == 4 && b->BytesPerPixel == 4 && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
+           a->Bmask == b->Bmask;
+}
 }  // namespace
 
 SdlScreen::SdlScreen(ScreenChoices choices, Changed changed, Silence silence)
     : choices_(choices), changed_(std::move(changed)), silence_(std::move(silence)) {}
 
 void SdlScreen::windowSize(int fieldW, int fieldH, int designedLeft, int designedTop, int& w, int& h) {
-    fieldW_ = fieldW;
-    fieldH_ = fieldH;
-    windowScale_ = 1;
+    fieldW_ = clientW_ = fieldW;
+    fieldH_ = clientH_ = fieldH;
     if (choices_.scale != 1) {
         ScreenArea usable = usableArea(designedLeft, designedTop);
         // With nothing known of the display, a scale asked for is taken as it is.
         if (usable.w <= 0) {
-            windowScale_ = choices_.scale == ScreenChoices::AutoScale ? 1 : choices_.scale;
+            int k = std::max(choices_.scale, 1);
+            clientW_ = fieldW * k;
+            clientH_ = fieldH * k;
         } else {
-            windowScale_ = windowScale(choices_.scale, usable.w, usable.h, fieldW, fieldH);
+            platform::windowSize(choices_.scale, usable.w, usable.h, fieldW, fieldH, clientW_, clientH_);
         }
-        if (choices_.scale != ScreenChoices::AutoScale && windowScale_ < choices_.scale)
+        if (choices_.scale > 1 && clientW_ < fieldW * choices_.scale)
             std::fprintf(stderr, "Morvane: scale %d does not fit the display; using %d\n", choices_.scale,
-                         windowScale_);
+                         clientW_ / fieldW);
     }
-    w = fieldW * windowScale_;
-    h = fieldH * windowScale_;
+    w = clientW_;
+    h = clientH_;
 }
 
 void SdlScreen::attach(SDL_Window* window, int designedLeft, int designedTop) {
     window_ = window;
+    // Where the system's own pointer can be moved, and says so with a move of its own.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    warpReported_ = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "windows") == 0);
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     // The designed position names the outer corner: move the client area in by the frame.
     int top = 0, left = 0, bottom = 0, right = 0;
     SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
     int x = designedLeft, y = designedTop;
-    if (windowScale_ != 1) {
+    const bool designedSize = clientW_ == fieldW_ && clientH_ == fieldH_;
+    if (!designedSize) {
         ScreenArea usable = usableArea(designedLeft, designedTop);
-        if (usable.w > 0) placeWindow(usable, designedLeft, designedTop, w + left + right, h + top + bottom, x, y);
+        if (usable.w > 0)
+            placeWindow(usable, designedLeft, designedTop, w + left + right, h + top + bottom, false, x, y);
     }
     if (x != designedLeft || y != designedTop || top || left) SDL_SetWindowPosition(window, x + left, y + top);
-    view_ = Viewport::letterbox(w, h, fieldW_, fieldH_);
+    view_ = Viewport::letterbox(w, h, fieldW_, fieldH_, rule());
     wholeWindow_ = true;
     if (choices_.fullscreen && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         std::fprintf(stderr, "Morvane: cannot go fullscreen: %s\n", SDL_GetError());
@@ -64,9 +78,17 @@ void SdlScreen::attach(SDL_Window* window, int designedLeft, int designedTop) {
 void SdlScreen::detach() {
     window_ = nullptr;
     lastFrame_ = nullptr;
+    smoothed_.reset();
 }
 
-bool SdlScreen::filter(SDL_Event& e) {
+bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
+    anywhere = false;
+    Gamepads::Action action = Gamepads::Action::None;
+    if (pads_ && pads_->take(e, action)) {
+        if (action == Gamepads::Action::Fullscreen) toggleFullscreen();
+        if (action != Gamepads::Action::Press && action != Gamepads::Action::Release) return true;
+        e = padButton(action == Gamepads::Action::Press);
+    }
     switch (e.type) {
         case SDL_KEYDOWN: {
             SDL_Keycode k = e.key.keysym.sym;
@@ -86,7 +108,7 @@ bool SdlScreen::filter(SDL_Event& e) {
         }
         case SDL_WINDOWEVENT:
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                if (fieldW_ > 0) view_ = Viewport::letterbox(e.window.data1, e.window.data2, fieldW_, fieldH_);
+                if (fieldW_ > 0) view_ = Viewport::letterbox(e.window.data1, e.window.data2, fieldW_, fieldH_, rule());
                 refresh();
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                        e.window.event == SDL_WINDOWEVENT_RESTORED) {
@@ -95,15 +117,24 @@ bool SdlScreen::filter(SDL_Event& e) {
             }
             return false;
         case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
+        case SDL_MOUSEBUTTONUP: {
             if (view_.fieldW <= 0) return false;
-            // The black border is not part of the window the game knows.
-            if (e.type == SDL_MOUSEBUTTONDOWN && !view_.inField(e.button.x, e.button.y)) return true;
-            e.button.x = view_.fieldX(e.button.x);
-            e.button.y = view_.fieldY(e.button.y);
+            int x = e.button.x, y = e.button.y;
+            // The border is the field's edge: a press there is a press at the
+            // nearest field pixel. Outside the window (a held button's
+            // release) the point stays where it is.
+            if (view_.inWindow(x, y) && !view_.inField(x, y)) {
+                x = std::clamp(x, view_.left, view_.left + view_.shownW - 1);
+                y = std::clamp(y, view_.top, view_.top + view_.shownH - 1);
+            }
+            e.button.x = view_.fieldX(x);
+            e.button.y = view_.fieldY(y);
             return false;
+        }
         case SDL_MOUSEMOTION:
             if (view_.fieldW <= 0) return false;
+            notePointer(e.motion.x, e.motion.y);
+            anywhere = view_.inWindow(e.motion.x, e.motion.y);
             e.motion.x = view_.fieldX(e.motion.x);
             e.motion.y = view_.fieldY(e.motion.y);
             return false;
@@ -112,18 +143,70 @@ bool SdlScreen::filter(SDL_Event& e) {
     }
 }
 
+void SdlScreen::drawField(SDL_Surface* frame, SDL_Surface* target, const TRect& onWindow) {
+    if (onWindow.Width() <= 0 || onWindow.Height() <= 0) return;
+    SDL_Rect dst = sdlRect(onWindow);
+    if (!view_.smooth()) {
+        TRect onField{view_.fieldX(onWindow.Left), view_.fieldY(onWindow.Top), view_.fieldX(onWindow.Right),
+                      view_.fieldY(onWindow.Bottom)};
+        SDL_Rect src = sdlRect(onField);
+        if (view_.scale == 1) {
+            SDL_BlitSurface(frame, &src, target, &dst);
+        } else {
+            SDL_BlitScaled(frame, &src, target, &dst);
+        }
+        return;
+    }
+    if (!sharp_.matches(frame->w, frame->h, view_.shownW, view_.shownH))
+        sharp_.setup(frame->w, frame->h, view_.shownW, view_.shownH);
+    SDL_Rect part{dst.x - view_.left, dst.y - view_.top, dst.w, dst.h};
+    if (samePixels(frame->format, target->format)) {
+        if (SDL_MUSTLOCK(target) && SDL_LockSurface(target) != 0) return;
+        sharp_.draw(frame, target, view_.left, view_.top, part);
+        if (SDL_MUSTLOCK(target)) SDL_UnlockSurface(target);
+        return;
+    }
+    // A window of another format: smooth in the field's format, then convert.
+    if (!smoothed_ || smoothed_->w != view_.shownW || smoothed_->h != view_.shownH) {
+        smoothed_.reset(SDL_CreateRGBSurfaceWithFormat(0, view_.shownW, view_.shownH, 32, frame->format->format));
+        if (!smoothed_) return;
+        SDL_SetSurfaceBlendMode(smoothed_.get(), SDL_BLENDMODE_NONE);
+    }
+    sharp_.draw(frame, smoothed_.get(), 0, 0, part);
+    SDL_BlitSurface(smoothed_.get(), &part, target, &dst);
+}
+
+int SdlScreen::frameWidth() const {
+    if (!view_.smooth()) return view_.scale;
+    return std::max(1, (view_.shownH + view_.fieldH / 2) / std::max(view_.fieldH, 1));
+}
+
+void SdlScreen::drawFrame(SDL_Surface* target) const {
+    // Just outside the field, never on it; where the field meets the window's
+    // edge there is no room and nothing is drawn.
+    const int t = frameWidth();
+    const TRect f = view_.shown();
+    const Uint32 colour = SDL_MapRGB(target->format, FrameRed, FrameGreen, FrameBlue);
+    SDL_Rect bands[] = {
+        {f.Left - t, f.Top - t, f.Width() + 2 * t, t},
+        {f.Left - t, f.Bottom, f.Width() + 2 * t, t},
+        {f.Left - t, f.Top, t, f.Height()},
+        {f.Right, f.Top, t, f.Height()},
+    };
+    for (const SDL_Rect& band : bands) SDL_FillRect(target, &band, colour);
+}
+
 int SdlScreen::present(SDL_Surface* frame, SDL_Surface* target, const TRect* rects, int count, SDL_Rect* out,
                        int maxOut) {
     lastFrame_ = frame;
     if (!frame || !target || maxOut <= 0) return 0;
     if (wholeWindow_ || target->w != view_.windowW || target->h != view_.windowH || view_.fieldW != frame->w ||
         view_.fieldH != frame->h) {
-        view_ = Viewport::letterbox(target->w, target->h, frame->w, frame->h);
+        view_ = Viewport::letterbox(target->w, target->h, frame->w, frame->h, rule());
         wholeWindow_ = false;
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
-        TRect whole{0, 0, frame->w, frame->h};
-        SDL_Rect src = sdlRect(whole), dst = sdlRect(view_.toWindow(whole));
-        SDL_BlitScaled(frame, &src, target, &dst);
+        drawFrame(target);
+        drawField(frame, target, view_.shown());
         out[0] = SDL_Rect{0, 0, target->w, target->h};
         return 1;
     }
@@ -131,17 +214,88 @@ int SdlScreen::present(SDL_Surface* frame, SDL_Surface* target, const TRect* rec
     for (int i = 0; i < count && n < maxOut; ++i) {
         TRect onWindow = view_.toWindow(rects[i]);
         if (onWindow.Width() <= 0) continue;
-        TRect onField{view_.fieldX(onWindow.Left), view_.fieldY(onWindow.Top), view_.fieldX(onWindow.Right),
-                      view_.fieldY(onWindow.Bottom)};
-        SDL_Rect src = sdlRect(onField), dst = sdlRect(onWindow);
-        if (view_.scale == 1) {
-            SDL_BlitSurface(frame, &src, target, &dst);
-        } else {
-            SDL_BlitScaled(frame, &src, target, &dst);
-        }
+        drawField(frame, target, onWindow);
         out[n++] = sdlRect(onWindow);
     }
     return n;
+}
+
+void SdlScreen::startPads() {
+    if (!pads_) pads_ = std::make_unique<Gamepads>();
+}
+
+void SdlScreen::padPointer(int& x, int& y) const {
+    float fx = padKnown_ ? padX_ : view_.fieldW / 2.0f, fy = padKnown_ ? padY_ : view_.fieldH / 2.0f;
+    const int fw = std::max(view_.fieldW, 1), fh = std::max(view_.fieldH, 1);
+    x = view_.left + static_cast<int>(std::floor(fx * view_.shownW / fw));
+    y = view_.top + static_cast<int>(std::floor(fy * view_.shownH / fh));
+}
+
+void SdlScreen::notePointer(int windowX, int windowY) {
+    if (!pads_) return;
+    // The window system reports each place the pad put the pointer, in
+    // order and some time later: those are not the mouse's.
+    for (std::size_t i = 0; i < placed_.size(); ++i) {
+        if (placed_[i].x == windowX && placed_[i].y == windowY) {
+            placed_.erase(placed_.begin(), placed_.begin() + static_cast<long>(i) + 1);
+            return;
+        }
+    }
+    placed_.clear();
+    padX_ = (windowX - view_.left + 0.5f) * view_.fieldW / std::max(view_.shownW, 1);
+    padY_ = (windowY - view_.top + 0.5f) * view_.fieldH / std::max(view_.shownH, 1);
+    padKnown_ = true;
+}
+
+SDL_Event SdlScreen::padButton(bool down) const {
+    SDL_Event m{};
+    m.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+    m.button.timestamp = SDL_GetTicks();
+    m.button.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    m.button.button = SDL_BUTTON_LEFT;
+    m.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+    m.button.clicks = 1;
+    padPointer(m.button.x, m.button.y);
+    return m;
+}
+
+bool SdlScreen::pumpPads(std::uint32_t nowMs, SDL_Event& motion) {
+    if (!pads_) return false;
+    pads_->poll(nowMs);
+    // A long sleep is not a long push: at most 50 ms of movement at once.
+    const float seconds = std::min<std::uint32_t>(nowMs - padTick_, 50) / 1000.0f;
+    padTick_ = nowMs;
+    float px = 0, py = 0;
+    pads_->pull(px, py);
+    if ((px == 0 && py == 0) || view_.fieldW <= 0) return false;
+    if (!padKnown_) {
+        padX_ = view_.fieldW / 2.0f;
+        padY_ = view_.fieldH / 2.0f;
+        padKnown_ = true;
+    }
+    // Full tilt crosses the field in a second; the square of the tilt leaves
+    // fine aim near rest.
+    const float reach = view_.fieldW * seconds;
+    padX_ = std::clamp(padX_ + px * std::fabs(px) * reach, 0.0f, view_.fieldW - 0.01f);
+    padY_ = std::clamp(padY_ + py * std::fabs(py) * reach, 0.0f, view_.fieldH - 0.01f);
+    int x = 0, y = 0;
+    padPointer(x, y);
+    if (x == sentX_ && y == sentY_) return false;
+    sentX_ = x;
+    sentY_ = y;
+    if (placed_.size() >= 16) placed_.erase(placed_.begin());
+    placed_.push_back(SDL_Point{x, y});
+    if (window_ && warpReported_) {
+        SDL_WarpMouseInWindow(window_, x, y);
+        return false;
+    }
+    motion = SDL_Event{};
+    motion.type = SDL_MOUSEMOTION;
+    motion.motion.timestamp = SDL_GetTicks();
+    motion.motion.windowID = window_ ? SDL_GetWindowID(window_) : 0;
+    motion.motion.x = x;
+    motion.motion.y = y;
+    return true;
 }
 
 void SdlScreen::toggleFullscreen() {
@@ -153,7 +307,7 @@ void SdlScreen::toggleFullscreen() {
         }
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);
-        view_ = Viewport::letterbox(w, h, fieldW_, fieldH_);
+        view_ = Viewport::letterbox(w, h, fieldW_, fieldH_, rule());
     }
     choices_.fullscreen = on;
     refresh();

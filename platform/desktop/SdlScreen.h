@@ -1,15 +1,23 @@
 #pragma once
-// The window as the player sees it: the field at a whole-number scale or
-// fullscreen with a black border, the mouse mapped back to field pixels, and
-// the player's own keys (F11 or Alt+Enter for fullscreen, M for sound). The
-// game behind it still sees a 500 x 420 client area and field coordinates.
+// The window as the player sees it and plays it: the field at a whole-number
+// scale, or smoothed sharply to a size where no whole scale of 2 fits, with a
+// dim frame round it where the window has room; the mouse and the game pads
+// mapped back to field pixels; and the player's own keys (F11 or Alt+Enter
+// for fullscreen, M for sound). The game behind it still sees a 500 x 420
+// client area and field coordinates.
 #include <SDL.h>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
+#include <vector>
 
+#include "platform/SdlPtrs.h"
 #include "platform/Types.h"
 #include "platform/desktop/Settings.h"
+#include "platform/desktop/SharpScale.h"
 #include "platform/desktop/Viewport.h"
+#include "platform/sdl/Gamepads.h"
 
 namespace platform {
 
@@ -24,8 +32,9 @@ public:
     // The size of the window to create for the field, at the chosen scale on
     // the display that holds the designed corner.
     void windowSize(int fieldW, int fieldH, int designedLeft, int designedTop, int& w, int& h);
-    // After the window is shown: puts its outer corner at the designed place,
-    // or centres it if it does not fit there, and goes fullscreen if chosen.
+    // After the window is shown: puts its outer corner at the designed place
+    // when it has the field's own size, else centres it, and goes fullscreen
+    // if chosen.
     void attach(SDL_Window* window, int designedLeft, int designedTop);
     void detach();
     void fieldSize(int& w, int& h) const {
@@ -33,25 +42,54 @@ public:
         h = fieldH_;
     }
 
-    // Takes the player's keys, notes window size changes and maps mouse
-    // positions to field pixels in place. True when the event is used up
-    // here, among them a press outside the field.
-    bool filter(SDL_Event& e);
+    // Takes the player's keys and pad buttons, notes window size changes and
+    // maps mouse positions to field pixels in place. True when the event is
+    // used up here. A press or release on the border around the field becomes
+    // one at the nearest field pixel; a move over it is set `anywhere`: the
+    // game takes it as it takes the moves of a held button.
+    bool filter(SDL_Event& e, bool& anywhere);
+    bool filter(SDL_Event& e) {
+        bool anywhere = false;
+        return filter(e, anywhere);
+    }
 
     // Shows field rectangles of `frame` (field-sized) in `target`, scaled;
     // writes the window rectangles that changed to `out` and returns how many.
     int present(SDL_Surface* frame, SDL_Surface* target, const TRect* rects, int count, SDL_Rect* out, int maxOut);
+
+    // Game pads from now on (the desktop's; tests start them where they need them).
+    void startPads();
+    // Reads the pads and moves the pointer with the right stick: the
+    // system's own pointer where it can be moved (X11), else true with a
+    // mouse motion in window pixels in `motion` for the caller to queue.
+    bool pumpPads(std::uint32_t nowMs, SDL_Event& motion);
+    // The longest the program may sleep before pumpPads is due, in ms; -1: no limit.
+    int padWait() const { return pads_ ? pads_->pollWithin() : -1; }
+    // The pad's pointer in window pixels.
+    void padPointer(int& x, int& y) const;
+    int padCount() const { return pads_ ? pads_->count() : 0; }
 
     bool muted() const { return choices_.mute; }
     bool fullscreen() const { return choices_.fullscreen; }
     const ScreenChoices& choices() const { return choices_; }
     const Viewport& viewport() const { return view_; }
 
+    // The frame round the field: dim enough to leave the field in front.
+    static constexpr std::uint8_t FrameRed = 0x3C, FrameGreen = 0x34, FrameBlue = 0x3A;
+    // As wide as one field pixel on the screen.
+    int frameWidth() const;
+
 private:
     void toggleFullscreen();
     void toggleMute();
     // Shows the whole field again with its border, after the window changed.
     void refresh();
+    FitRule rule() const { return choices_.scale == ScreenChoices::FitScale ? FitRule::Any : FitRule::Whole; }
+    void drawField(SDL_Surface* frame, SDL_Surface* target, const TRect& onWindow);
+    void drawFrame(SDL_Surface* target) const;
+    // A real pointer's place, unless it is where the pad put it.
+    void notePointer(int windowX, int windowY);
+    SDL_Event padButton(bool down) const;
 
     ScreenChoices choices_;
     Changed changed_;
@@ -60,9 +98,23 @@ private:
     SDL_Surface* lastFrame_ = nullptr;
     int fieldW_ = 0;
     int fieldH_ = 0;
-    int windowScale_ = 1;
+    int clientW_ = 0;  // the window's size as made for the chosen scale
+    int clientH_ = 0;
     Viewport view_;
     bool wholeWindow_ = true;
+    SharpScale sharp_;
+    // The smoothed field, for a window whose pixels are not the field's format.
+    SurfacePtr smoothed_;
+
+    std::unique_ptr<Gamepads> pads_;
+    float padX_ = 0;  // the pad's pointer in field pixels
+    float padY_ = 0;
+    bool padKnown_ = false;
+    int sentX_ = -1;  // where the pad last put the pointer, in window pixels
+    int sentY_ = -1;
+    std::vector<SDL_Point> placed_;  // the places not yet reported back
+    std::uint32_t padTick_ = 0;
+    bool warpReported_ = false;  // the pad moves the system's pointer, which reports the move
 };
 
 }  // namespace platform

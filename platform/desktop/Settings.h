@@ -9,8 +9,9 @@ namespace platform {
 
 struct ScreenChoices {
     static constexpr int AutoScale = 0;
+    static constexpr int FitScale = -1;  // the largest size that fits, smoothed where not whole
     static constexpr int MaxScale = 16;
-    int scale = 1;  // pixels per field pixel in a window, or AutoScale
+    int scale = 1;  // pixels per field pixel in a window, or AutoScale or FitScale
     bool fullscreen = false;
     bool mute = false;
     bool operator==(const ScreenChoices& o) const {

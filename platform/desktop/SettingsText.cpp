@@ -80,7 +80,7 @@ bool says(ChoiceKey key, const char* value, const ScreenChoices& choices) {
 std::string wordFor(ChoiceKey key, const ScreenChoices& c) {
     switch (key) {
         case ScaleKey:
-            return c.scale == ScreenChoices::AutoScale ? "auto" : std::to_string(c.scale);
+            return scaleName(c.scale);
         case FullscreenKey:
             return c.fullscreen ? "true" : "false";
         default:

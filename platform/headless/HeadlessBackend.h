@@ -48,6 +48,8 @@ public:
     void mouseMove(int x, int y);
     void expose();
     void requestClose();
+    // Any input as a real backend would hand it over.
+    void push(const InputEvent& e) { events_.push_back(e); }
     void setKey(int vk, bool held) {
         if (held) {
             keys_.insert(vk);

@@ -80,6 +80,13 @@ public:
         // We present a few small rectangles per tick: straight to the window
         // system is far cheaper than a full-window texture through OpenGL.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        // The window's class (X11) and app id (Wayland) are the desktop
+        // entry's name, so the desktop shows the window under the game's own
+        // icon and launcher. A class the player set is kept.
+        SDL_setenv("SDL_VIDEO_X11_WMCLASS", MORVANE_APP_ID, 0);
+        SDL_setenv("SDL_VIDEO_WAYLAND_WMCLASS", MORVANE_APP_ID, 0);
+        // What sound mixers show the game's sound as.
+        SDL_SetHint(SDL_HINT_APP_NAME, "Morvane");
         // The taskbar and the title bar take the program's own icon at their sizes.
         if (programHasIcon()) {
             SDL_SetHint(SDL_HINT_WINDOWS_INTRESOURCE_ICON, "1");
@@ -91,6 +98,7 @@ public:
         const char* driver = SDL_GetCurrentVideoDriver();
         externalInput_ = !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
         startAudio();
+        screen_.startPads();
     }
 
     // With no display SDL falls back to drawing nowhere; a player would see
@@ -186,6 +194,8 @@ public:
             SDL_PumpEvents();
             displaySpoke_ = false;
         }
+        SDL_Event motion;
+        if (screen_.pumpPads(tickCount(), motion)) SDL_PushEvent(&motion);
     }
 
     bool pollEvent(InputEvent& out) override {
@@ -206,6 +216,11 @@ public:
             auto ahead = static_cast<std::int32_t>(*tick - static_cast<std::uint32_t>(nowMs.count()));
             if (ahead <= 0) return;
             deadline = Clock::time_point(nowMs + std::chrono::milliseconds(ahead));
+        }
+        // Pads speak to no file we can sleep on: wake in time to read them.
+        if (int padMs = screen_.padWait(); padMs >= 0) {
+            auto padDeadline = Clock::now() + std::chrono::milliseconds(padMs);
+            if (!deadline || padDeadline < *deadline) deadline = padDeadline;
         }
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
         // A stop signal ends every sleep below.
@@ -250,7 +265,7 @@ public:
     }
 
 protected:
-    bool filter(SDL_Event& e) override { return screen_.filter(e); }
+    bool filter(SDL_Event& e, bool& anywhere) override { return screen_.filter(e, anywhere); }
     bool muted() const override { return screen_.muted(); }
 
 private:

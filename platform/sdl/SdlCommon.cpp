@@ -19,8 +19,12 @@ void SdlBackendBase::closeWindow() {
 bool SdlBackendBase::pollEvent(InputEvent& out) {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        if (filter(e)) continue;
-        if (translateEvent(e, out)) return true;
+        bool anywhere = false;
+        if (filter(e, anywhere)) continue;
+        if (translateEvent(e, out)) {
+            out.anywhere = anywhere;
+            return true;
+        }
     }
     return false;
 }

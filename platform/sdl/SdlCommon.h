@@ -24,8 +24,9 @@ public:
 protected:
     // Sound is optional: no device is no reason not to play.
     void startAudio();
-    // An event the backend takes for itself before the game sees it.
-    virtual bool filter(SDL_Event&) { return false; }
+    // An event the backend takes for itself before the game sees it; it may
+    // mark a move as one the window answers anywhere (InputEvent::anywhere).
+    virtual bool filter(SDL_Event&, bool& /*anywhere*/) { return false; }
     virtual bool muted() const { return false; }
     // The composed field pixels as a surface, made again only when they move.
     SDL_Surface* frameSurface(const std::uint32_t* pixels, int width, int height, int pitch);

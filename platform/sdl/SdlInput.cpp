@@ -4,6 +4,11 @@
 
 namespace platform {
 
+namespace {
+// Half the left stick's travel: a resting or brushed stick keeps the mouse in charge.
+constexpr int PadArrowTilt = 16384;
+}  // namespace
+
 bool translateEvent(const SDL_Event& e, InputEvent& out) {
     switch (e.type) {
         case SDL_QUIT:
@@ -51,11 +56,25 @@ bool translateEvent(const SDL_Event& e, InputEvent& out) {
     }
 }
 
+bool padArrowHeld(int vk) {
+    if (vk != VK_LEFT && vk != VK_RIGHT) return false;
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER)) return false;
+    const auto button = vk == VK_LEFT ? SDL_CONTROLLER_BUTTON_DPAD_LEFT : SDL_CONTROLLER_BUTTON_DPAD_RIGHT;
+    for (int i = 0, n = SDL_NumJoysticks(); i < n; ++i) {
+        SDL_GameController* c = SDL_GameControllerFromInstanceID(SDL_JoystickGetDeviceInstanceID(i));
+        if (!c) continue;
+        if (SDL_GameControllerGetButton(c, button)) return true;
+        const int x = SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX);
+        if (vk == VK_LEFT ? x <= -PadArrowTilt : x >= PadArrowTilt) return true;
+    }
+    return false;
+}
+
 bool arrowKeyHeld(int vk) {
     const Uint8* keys = SDL_GetKeyboardState(nullptr);
-    if (vk == VK_LEFT) return keys[SDL_SCANCODE_LEFT] != 0;
-    if (vk == VK_RIGHT) return keys[SDL_SCANCODE_RIGHT] != 0;
-    return false;
+    if (vk == VK_LEFT && keys[SDL_SCANCODE_LEFT]) return true;
+    if (vk == VK_RIGHT && keys[SDL_SCANCODE_RIGHT]) return true;
+    return padArrowHeld(vk);
 }
 
 }  // namespace platform

@@ -7,6 +7,9 @@
 namespace platform {
 // True when `e` is input the framework takes (mouse, close, expose), written to `out`.
 bool translateEvent(const SDL_Event& e, InputEvent& out);
-// Whether the arrow key `vk` (VK_LEFT or VK_RIGHT) is down now; other keys read as up.
+// Whether the arrow key `vk` (VK_LEFT or VK_RIGHT) is down now, on the
+// keyboard or on an open game pad; other keys read as up.
 bool arrowKeyHeld(int vk);
+// Whether an open game pad holds `vk` with its d-pad or its left stick.
+bool padArrowHeld(int vk);
 }  // namespace platform

@@ -17,6 +17,22 @@ set_target_properties(JPEG::JPEG PROPERTIES
 # Errors are exceptions, as on the desktop (libjpeg's among them).
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+# A page is downloaded before it plays: the game's code is built for size and
+# optimised as a whole at the link, which then shrinks the whole program
+# (wasm-opt) and its JavaScript.
+add_compile_options(-Oz -flto)
+add_link_options(-Oz -flto)
+
+# Asyncify rewrites each function that may be on the stack while the loop
+# waits, and left to itself it takes nearly all of them (any indirect call
+# might lead to the wait). Only these can be: the loop and its pauses
+# (TApplication), the game's handlers that start a pause (TForm1), the
+# backend's wait, and the std::function calls between them. Names match
+# anywhere, as the wasm spells them.
+set(MORVANE_ASYNCIFY_ONLY main __main_argc_argv __original_main *TApplication::* *TForm1::* *WebBackend::*
+    *std::__2::__function::* *std::__2::function<*>* *std::__2::__invoke*)
+list(JOIN MORVANE_ASYNCIFY_ONLY "\n" asyncify_only)
+file(WRITE "${CMAKE_BINARY_DIR}/asyncify-only.txt" "${asyncify_only}\n")
 
 # Called once the shared targets exist: links the program as a page and
 # writes the page next to it.
@@ -27,9 +43,20 @@ function(morvane_web_targets)
     # Its saved stack holds every start waiting in another's pause, 168 bytes
     # each: 84 KB at the bound of 500.
     -sASYNCIFY -sASYNCIFY_STACK_SIZE=131072 "-sASYNCIFY_IMPORTS=['morvane_wait']"
+    "-sASYNCIFY_ONLY=@${CMAKE_BINARY_DIR}/asyncify-only.txt"
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
+    # Everything the game reads is inside it: no file system; and the smaller allocator.
+    -sFILESYSTEM=0 -sMALLOC=emmalloc
     "--js-library=${CMAKE_SOURCE_DIR}/platform/web/library.js" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['morvane_sdl_deps']")
   set_property(TARGET morvane APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/library.js")
   configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${MORVANE_WEB_SITE}/index.html" COPYONLY)
   configure_file("${CMAKE_SOURCE_DIR}/assets/MAINICON.ico" "${MORVANE_WEB_SITE}/favicon.ico" COPYONLY)
+  # The folder that is served, site/: only the page's files, hashed and compressed.
+  set(page_files web/index.html web/fit.js web/sw.js web/manifest.webmanifest web/site.js assets/MAINICON.ico
+      assets/icons/morvane-192.png assets/icons/morvane-512.png)
+  list(TRANSFORM page_files PREPEND "${CMAKE_SOURCE_DIR}/")
+  set_property(TARGET morvane APPEND PROPERTY LINK_DEPENDS ${page_files})
+  add_custom_command(TARGET morvane POST_BUILD
+    COMMAND node "${CMAKE_SOURCE_DIR}/web/site.js" "${MORVANE_WEB_SITE}" "${MORVANE_WEB_SITE}/site"
+    VERBATIM)
 endfunction()

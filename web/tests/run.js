@@ -1,31 +1,29 @@
 #!/usr/bin/env node
 // Plays the browser build in headless Chromium and checks what a player sees
-// and hears. Usage: node run.js SITE_DIR REFERENCE_TOOL
-// SITE_DIR holds the built page; REFERENCE_TOOL prints the hashes of the
+// and hears, on a desktop and on phone and laptop screens, offline too; and
+// checks the server. Usage: node run.js SITE_DIR REFERENCE_TOOL
+// SITE_DIR holds the served page; REFERENCE_TOOL prints the hashes of the
 // pictures the headless backend shows after the same click on EASY.
 'use strict';
-const { execFileSync } = require('child_process');
+const { execFileSync, spawn } = require('child_process');
 const fs = require('fs');
+const net = require('net');
+const http = require('http');
 const os = require('os');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const { serve } = require('../serve.js');
 
-const site = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build-web'));
+const site = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build-web', 'site'));
 const referenceTool = process.argv[3] || path.join(__dirname, '..', '..', 'build', 'tests', 'morvane_web_reference');
 const chromiumPath = process.env.CHROMIUM || '/usr/bin/chromium';
 // A click inside the EASY button, in field pixels, and how long the reference runs.
 const easy = { x: 250, y: 120 };
 const referenceSeconds = 30;
-// Starts nest one inside the other's pause up to TForm1::StartsNestedMax: that
-// many clicks, the last of them on EASY after HARD, and one more on NORMAL,
-// which must do nothing.
-const nestingBound = 500;
-const nestedClicks = [
-  ...Array(nestingBound - 1).fill({ x: 250, y: 240 }),
-  easy,
-  { x: 250, y: 180 },
-];
+const field = { w: 500, h: 420 };
+// Where the bar is drawn below the ball's lowest reach, and where the right clamp puts it.
+const barRows = { top: 373, bottom: 384 };
+const barRightClamp = 500 - 132;
 
 let passed = 0;
 let failed = 0;
@@ -69,87 +67,180 @@ function instrumentPage() {
       });
     },
   });
-  // The canvas as the game drew it: FNV-1a of its RGB bytes (the reference
-  // tool's hash), and in a region the count of lit pixels and a sum that
-  // changes when they move.
+  // The field as the canvas shows it, one sample per field pixel whatever
+  // multiple of the field the canvas holds: FNV-1a of its RGB bytes (the
+  // reference tool's hash), and in a region the count of lit pixels, a sum
+  // that changes when they move, and the leftmost lit column.
   window.__readCanvas = (region, withHash) => {
     const c = document.getElementById('canvas');
-    const g = c.getContext('2d');
+    const k = c.width / 500;
+    const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const px = (x, y) => (y * k * c.width + x * k) * 4;
     let hash = null;
     if (withHash) {
-      const d = g.getImageData(0, 0, c.width, c.height).data;
       let h = 2166136261;
-      for (let i = 0; i < d.length; i += 4)
-        for (let k = 0; k < 3; k++) h = Math.imul(h ^ d[i + k], 16777619) >>> 0;
+      for (let y = 0; y < 420; y++)
+        for (let x = 0; x < 500; x++)
+          for (let i = px(x, y), e = i + 3; i < e; i++) h = Math.imul(h ^ d[i], 16777619) >>> 0;
       hash = h.toString(16).padStart(8, '0');
     }
     let lit = 0;
     let sum = 0;
+    let left = null;
     if (region) {
-      const w = region.right - region.left;
-      const d = g.getImageData(region.left, region.top, w, region.bottom - region.top).data;
-      for (let i = 0; i < d.length; i += 4) {
-        const v = d[i] + d[i + 1] + d[i + 2];
-        if (v) {
-          lit++;
-          sum += v * (((i / 4) % w) + 1) * (Math.floor(i / 4 / w) + 1);
+      for (let y = region.top; y < region.bottom; y++)
+        for (let x = region.left; x < region.right; x++) {
+          const i = px(x, y);
+          const v = d[i] + d[i + 1] + d[i + 2];
+          if (v) {
+            lit++;
+            sum += v * (x + 1) * (y + 1);
+            if (left === null || x < left) left = x;
+          }
         }
-      }
     }
-    return { hash, width: c.width, height: c.height, lit, sum };
+    return { hash, width: c.width, height: c.height, k, lit, sum, left };
   };
+  // Whether the canvas holds exactly the pixels the game handed over, sampled
+  // per field pixel, but for the rectangles still waiting for the next paint.
+  // A frame with most of the field waiting proves nothing: such frames are skipped.
+  window.__canvasIsField = (tries = 0) => new Promise((resolve) => requestAnimationFrame(() => {
+    const P = Module.morvanePresenter;
+    const waiting = P.rects.reduce((n, r) => n + r[2] * r[3], 0);
+    if (waiting > 500 * 420 / 4) {
+      if (tries < 60) return resolve(window.__canvasIsField(tries + 1));
+      return resolve({ ok: false, differ: -2 });
+    }
+    const c = document.getElementById('canvas');
+    const k = c.width / 500;
+    const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
+    const want = P.image ? P.image.data : null;
+    if (!want || !want.length) return resolve({ ok: false, differ: -1 });
+    const pending = (x, y) => P.rects.some((r) => x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3]);
+    let differ = 0;
+    for (let y = 0; y < 420; y++)
+      for (let x = 0; x < 500; x++) {
+        const a = (y * k * c.width + x * k) * 4;
+        const b = (y * 500 + x) * 4;
+        if ((shown[a] !== want[b] || shown[a + 1] !== want[b + 1] || shown[a + 2] !== want[b + 2]) && !pending(x, y)) differ++;
+      }
+    resolve({ ok: differ === 0, differ });
+  }));
 }
 const readCanvas = (region) => window.__readCanvas(region, false);
 const readWholeCanvas = (region) => window.__readCanvas(region, true);
 
-// The pictures the headless backend shows after these clicks, all within the
-// first one's pause.
-function referencePictures(clicks) {
-  const args = clicks.flatMap((p, i) => (i === 0 ? [p.x, p.y, referenceSeconds] : [p.x, p.y])).map(String);
-  return new Set(execFileSync(referenceTool, args, { encoding: 'utf8' }).split('\n').filter(Boolean));
+// The field's place on the page, in CSS pixels, and the page's own choice of scale.
+async function fieldBox(page) {
+  const box = await page.locator('#canvas').boundingBox();
+  const view = await page.evaluate(() => ({
+    w: document.documentElement.clientWidth, h: document.documentElement.clientHeight,
+    dpr: window.devicePixelRatio, layout: window.morvaneLayout,
+  }));
+  return { box, view };
+}
+const fieldPoint = (box, p) => ({ x: box.x + ((p.x + 0.5) / field.w) * box.width, y: box.y + ((p.y + 0.5) / field.h) * box.height });
+
+// Device pixels of the canvas on screen: for a whole scale s, every s x s
+// block must be one colour (columns and rows of equal width, none blurred).
+async function blocksUniform(page, box, dpr, s) {
+  const png = await page.screenshot({ scale: 'device' });
+  const crop = { x: Math.round(box.x * dpr), y: Math.round(box.y * dpr), w: Math.round(box.width * dpr), h: Math.round(box.height * dpr) };
+  return page.evaluate(async ({ data, s, crop }) => {
+    const blob = new Blob([Uint8Array.from(atob(data), (ch) => ch.charCodeAt(0))], { type: 'image/png' });
+    const bmp = await createImageBitmap(blob, crop.x, crop.y, crop.w, crop.h);
+    const c = new OffscreenCanvas(bmp.width, bmp.height);
+    const g = c.getContext('2d');
+    g.drawImage(bmp, 0, 0);
+    const d = g.getImageData(0, 0, bmp.width, bmp.height).data;
+    let mixed = 0;
+    let blocks = 0;
+    for (let by = 0; by + s <= bmp.height; by += s)
+      for (let bx = 0; bx + s <= bmp.width; bx += s) {
+        blocks++;
+        const first = (by * bmp.width + bx) * 4;
+        let same = true;
+        for (let y = by; y < by + s && same; y++)
+          for (let x = bx; x < bx + s; x++) {
+            const i = (y * bmp.width + x) * 4;
+            if (d[i] !== d[first] || d[i + 1] !== d[first + 1] || d[i + 2] !== d[first + 2]) { same = false; break; }
+          }
+        if (!same) mixed++;
+      }
+    return { width: bmp.width, height: bmp.height, blocks, mixed };
+  }, { data: png.toString('base64'), s, crop });
 }
 
-async function main() {
-  const reference = referencePictures([easy]);
-  const nestedReference = referencePictures(nestedClicks);
-  const { server, port, sent } = await serve(site);
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-chromium-'));
-  const context = await chromium.launchPersistentContext(profile, {
-    executablePath: chromiumPath,
-    headless: true,
-    viewport: { width: 1100, height: 960 },
-    args: ['--headless', '--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
-      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
-  });
-  const problems = [];
-  try {
-    const page = context.pages()[0] || (await context.newPage());
-    page.on('console', (m) => { if (m.type() === 'error') problems.push(`console: ${m.text()}`); });
-    page.on('pageerror', (e) => problems.push(`page error: ${e.message}`));
-    page.on('requestfailed', (r) => problems.push(`request failed: ${r.url()}`));
-    page.on('response', (r) => { if (r.status() >= 400) problems.push(`HTTP ${r.status()}: ${r.url()}`); });
-    await page.addInitScript(instrumentPage);
+// Checks the field's size and place: whole in the viewport, at the scale the
+// page means to use, and for a whole scale sharp device-pixel blocks.
+async function checkFit(page, label) {
+  // First, while a new size may have just cleared the canvas: all of the field must be back at once.
+  const same = await page.evaluate(() => window.__canvasIsField());
+  check(`${label}: the canvas shows all the game drew`, same.ok, `${same.differ} field pixels differ`);
+  const { box, view } = await fieldBox(page);
+  const inside = box.x >= -0.01 && box.y >= -0.01 && box.x + box.width <= view.w + 0.01 && box.y + box.height <= view.h + 0.01;
+  check(`${label}: the whole field is in the viewport`, inside,
+    `${fmt(box.width)} x ${fmt(box.height)} at ${fmt(box.x)}, ${fmt(box.y)} in ${view.w} x ${view.h}`);
+  const L = view.layout;
+  const devW = Math.round(box.width * view.dpr);
+  const devH = Math.round(box.height * view.dpr);
+  if (!L.smooth) {
+    check(`${label}: a whole ${L.scale} device pixels a field pixel`, devW === field.w * L.scale && devH === field.h * L.scale,
+      `${devW} x ${devH} device pixels at DPR ${view.dpr}`);
+    const u = await blocksUniform(page, box, view.dpr, L.scale);
+    check(`${label}: every field pixel is one ${L.scale} x ${L.scale} block of device pixels`,
+      u.width === devW && u.height === devH && u.mixed === 0, `${u.mixed} of ${u.blocks} blocks mixed, ${u.width} x ${u.height}`);
+  } else {
+    const fills = Math.abs(devW - view.w * view.dpr) <= 1 || Math.abs(devH - view.h * view.dpr) <= 30 * view.dpr ||
+      Math.abs(devW / field.w - devH / field.h) < 0.01;
+    check(`${label}: a smooth fit at ${L.scale.toFixed(3)} (prescale ${L.prescale}), in proportion`, fills &&
+      Math.abs(devW / devH - field.w / field.h) < 0.01, `${devW} x ${devH} device pixels`);
+  }
+  return { box, view };
+}
 
-    // The buttons' column: lit once the first menu frame is drawn.
-    const buttons = { left: 175, top: 100, right: 325, bottom: 270 };
-    await page.goto(`http://127.0.0.1:${port}/`);
-    const menuAt = await (await page.waitForFunction((r) => {
-      const c = document.getElementById('canvas');
-      return c && c.width === 500 && window.__readCanvas(r).lit > 0 && performance.now();
-    }, buttons, { polling: 10, timeout: 30000 })).jsonValue();
+async function waitForMenu(page) {
+  const buttons = { left: 175, top: 100, right: 325, bottom: 270 };
+  return (await page.waitForFunction((r) => {
+    const c = document.getElementById('canvas');
+    return c && window.Module && Module.morvanePresenter && window.__readCanvas(r).lit > 0 && performance.now();
+  }, buttons, { polling: 10, timeout: 30000 })).jsonValue();
+}
+
+function watchProblems(page, problems, label) {
+  page.on('console', (m) => { if (m.type() === 'error') problems.push(`${label} console: ${m.text()}`); });
+  page.on('pageerror', (e) => problems.push(`${label} page error: ${e.message}`));
+  page.on('requestfailed', (r) => problems.push(`${label} request failed: ${r.url()}`));
+  page.on('response', (r) => { if (r.status() >= 400) problems.push(`${label} HTTP ${r.status()}: ${r.url()}`); });
+}
+
+// The desktop case: what the page plays like with a mouse and keys.
+async function desktop(browser, port, sent, reference, problems) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 960 } });
+  const page = await context.newPage();
+  watchProblems(page, problems, 'desktop');
+  await page.addInitScript(instrumentPage);
+  try {
+    for (const k of Object.keys(sent)) delete sent[k];
+    const menuAt = await (async () => { await page.goto(`http://127.0.0.1:${port}/`); return waitForMenu(page); })();
     const loaded = await page.evaluate(() => ({
       title: document.title,
       icon: document.querySelector('link[rel=icon]').href,
+      scripts: [...document.scripts].map((s) => s.src).filter(Boolean),
     }));
     check('title is "Morvane"', loaded.title === 'Morvane', loaded.title);
     const icon = await page.request.get(loaded.icon);
-    const iconBytes = await icon.body();
-    check('favicon is the game icon', icon.ok() && iconBytes.equals(fs.readFileSync(path.join(site, 'favicon.ico'))));
-    const transfer = ['index.html', 'morvane.js', 'morvane.wasm'].reduce((n, f) => n + (sent[f] || 0), 0);
-    console.log(`transfer (html + js + wasm): ${transfer} bytes; first menu frame ${fmt(menuAt)} ms after the page was requested`);
-    check('page transfer is at most 3 MB', transfer > 0 && transfer <= 3 * 1024 * 1024, `${transfer} bytes`);
+    check('favicon is the game icon', icon.ok() && (await icon.body()).equals(fs.readFileSync(path.join(site, 'favicon.ico'))));
+    // Everything the first visit takes, the offline copy included, once the worker has it.
+    await page.evaluate(() => navigator.serviceWorker.ready);
+    await sleep(500);
+    const transfer = Object.values(sent).reduce((n, b) => n + b, 0);
+    console.log(`transfer (every file of the first visit, as sent): ${transfer} bytes (${Object.keys(sent).join(', ')}); ` +
+      `first menu frame ${fmt(menuAt)} ms after the page was requested`);
+    check('the first visit transfers at most 1.2 MB', transfer > 0 && transfer <= 1.2e6, `${transfer} bytes`);
 
     // The menu: the buttons fade through their frames, one every 128 ms.
+    const buttons = { left: 175, top: 100, right: 325, bottom: 270 };
     const menuShots = new Set();
     const menuLit = [];
     for (let i = 0; i < 12; i++) {
@@ -160,46 +251,46 @@ async function main() {
     }
     check('menu buttons are drawn', Math.max(...menuLit) > 1000, `up to ${Math.max(...menuLit)} lit pixels`);
     check('menu buttons fade through their frames', menuShots.size >= 3, `${menuShots.size} distinct pictures`);
-    const menuGaps = await page.evaluate(() => {
-      const t = Module.morvanePresents.slice(3);
-      return t.slice(1).map((v, i) => v - t[i]);
-    });
-    const mg = stats(menuGaps);
-    console.log(`menu frame gaps: median ${fmt(mg.median)} ms, max ${fmt(mg.max)} ms over ${mg.n}`);
+    const { box } = await checkFit(page, 'desktop 1100x960');
 
     // A click on EASY, at the field point scaled to the page.
-    const box = await page.locator('#canvas').boundingBox();
-    const scale = box.width / 500;
-    check('field is scaled by a whole number', Number.isInteger(scale) && scale >= 2 && box.height === 420 * scale,
-      `${box.width} x ${box.height}`);
-    const at = (p) => ({ x: box.x + (p.x + 0.5) * scale, y: box.y + (p.y + 0.5) * scale });
+    const at = (p) => fieldPoint(box, p);
     const audioBefore = await page.evaluate(() =>
       window.__audio.contexts.map((c) => c.state).join(',') + ` ${window.__audio.loudSamples} non-silent samples`);
     await page.mouse.move(at(easy).x, at(easy).y);
     await page.mouse.click(at(easy).x, at(easy).y);
     await sleep(1500);
     const below = { left: 0, top: 285, right: 500, bottom: 345 };
-    const field = await page.evaluate(readWholeCanvas, below);
-    check('canvas is 500 x 420', field.width === 500 && field.height === 420, `${field.width} x ${field.height}`);
-    const fieldOk = reference.has(field.hash);
+    const shown = await page.evaluate(readWholeCanvas, below);
+    const fieldOk = reference.has(shown.hash);
     if (!fieldOk) {
-      const png = path.join(site, 'cmake', 'easy-mismatch.png');
+      const png = path.join(os.tmpdir(), 'morvane-easy-mismatch.png');
       fs.writeFileSync(png, await page.locator('#canvas').screenshot());
       console.log(`  the page's field is in ${png}`);
     }
     check('EASY shows the first stage as the headless backend draws it', fieldOk,
-      `hash ${field.hash} among ${reference.size} reference pictures`);
+      `hash ${shown.hash} among ${reference.size} reference pictures`);
     const audio = await page.evaluate(() => ({
       states: window.__audio.contexts.map((c) => c.state).join(','),
       loud: window.__audio.loudSamples,
     }));
-    check('audio is locked and silent before the first click', audioBefore === 'suspended 0 non-silent samples',
-      audioBefore);
+    check('audio is locked and silent before the first click', audioBefore === 'suspended 0 non-silent samples', audioBefore);
     check('the click unlocks audio and its sound is played', audio.states === 'running' && audio.loud > 1000,
       `contexts ${audio.states}, ${audio.loud} non-silent samples`);
 
+    // Tab reaches the page's buttons past the game; M and the button switch the sound.
+    await page.keyboard.press('Tab');
+    const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
+    check('Tab reaches the fullscreen button', focused === 'fullscreen', `focus on ${focused}`);
+    await page.keyboard.press('m');
+    const off = await page.evaluate(() => ({ label: document.getElementById('sound').textContent, muted: !!Module.morvaneMuted }));
+    await page.locator('#sound').click();
+    const on = await page.evaluate(() => ({ label: document.getElementById('sound').textContent, muted: !!Module.morvaneMuted }));
+    check('M switches the sound off, the button on again', off.muted && off.label === 'Sound off' && !on.muted &&
+      on.label === 'Sound on', `${JSON.stringify(off)} then ${JSON.stringify(on)}`);
+
     // A click launches the ball; it crosses the empty band between bricks and bar.
-    check('the band between bricks and bar is empty before the launch', field.lit === 0, `${field.lit} lit pixels`);
+    check('the band between bricks and bar is empty before the launch', shown.lit === 0, `${shown.lit} lit pixels`);
     await page.mouse.click(at(easy).x, at(easy).y);
     const positions = new Set();
     for (let i = 0; i < 30; i++) {
@@ -208,20 +299,39 @@ async function main() {
       await sleep(40);
     }
     check('a click launches the ball and it moves', positions.size >= 3, `${positions.size} ball positions seen`);
-    // The pace, in three quiet seconds: in flight every tick draws the ball,
-    // so the times the canvas was updated are the ticks.
+    // The pace, in three quiet seconds: every tick of play hands a picture over.
     const quietFrom = await page.evaluate(() => performance.now());
     await sleep(3000);
-    const tickGaps = await page.evaluate((from) => {
+    const pace = await page.evaluate((from) => {
       const t = Module.morvanePresents.filter((v) => v > from);
-      return t.slice(1).map((v, i) => v - t[i]);
+      const p = Module.morvanePaints.filter((v) => v > from);
+      return { ticks: t.slice(1).map((v, i) => v - t[i]), paints: p.length, span: performance.now() - from };
     }, quietFrom);
-    const tg = stats(tickGaps);
-    console.log(`tick gaps in play: median ${fmt(tg.median)} ms, p99 ${fmt(tg.p99)} ms, max ${fmt(tg.max)} ms over ${tg.n}`);
+    const tg = stats(pace.ticks);
+    console.log(`tick gaps in play: median ${fmt(tg.median)} ms, p99 ${fmt(tg.p99)} ms, max ${fmt(tg.max)} ms over ${tg.n}; ` +
+      `${pace.paints} paints of the canvas`);
     check('ticks keep coming in play', tg.n > 50, `${tg.n} ticks in 3 s`);
+    check('the canvas is painted at most once a display frame', pace.paints > 0 && pace.paints <= pace.span / 1000 * 61 + 1 &&
+      pace.paints < tg.n, `${pace.paints} paints for ${tg.n + 1} ticks`);
+
+    // A drag that leaves the canvas still moves the bar: pressed on the field,
+    // then one move far to the right of the canvas takes it to its right clamp.
+    const bar = { left: 0, top: barRows.top, right: 500, bottom: barRows.bottom };
+    const barBefore = await page.evaluate(readCanvas, bar);
+    await page.mouse.move(at({ x: 250, y: 300 }).x, at({ x: 250, y: 300 }).y);
+    await page.mouse.down();
+    await page.mouse.move(box.x + box.width + 150, at({ x: 250, y: 300 }).y, { steps: 1 });
+    await sleep(300);
+    const barAfter = await page.evaluate(readCanvas, bar);
+    await page.mouse.up();
+    check('a drag off the canvas takes the bar to its right clamp', barBefore.left < barRightClamp && barAfter.left === barRightClamp,
+      `bar's left end at ${barBefore.left}, then ${barAfter.left}`);
+
     // The arrow keys: while Left is held the bar leaves the mouse and slides
     // to the left edge (the ball's lowest reach, y 372, stays above these rows).
-    const barLeft = { left: 0, top: 373, right: 150, bottom: 384 };
+    const barLeft = { left: 0, top: barRows.top, right: 150, bottom: barRows.bottom };
+    await page.mouse.move(at({ x: 250, y: 300 }).x, at({ x: 250, y: 300 }).y);
+    await sleep(200);
     const beforeKey = await page.evaluate(readCanvas, barLeft);
     await page.keyboard.down('ArrowLeft');
     await sleep(400);
@@ -232,15 +342,235 @@ async function main() {
 
     if (process.env.MORVANE_SCREENSHOT) await page.screenshot({ path: process.env.MORVANE_SCREENSHOT });
 
-    // An autoclicker on a fresh page: every click within the pause of the one
-    // before, so the starts nest to the bound; the page must live through it
-    // and show the game of the last click that nested.
+    // Fullscreen from its button: the field then fits the whole screen.
+    await page.locator('#fullscreen').click();
+    await page.waitForFunction(() => document.fullscreenElement, null, { timeout: 5000 }).catch(() => {});
+    const full = await page.evaluate(() => !!document.fullscreenElement && document.getElementById('fullscreen').textContent);
+    check('the fullscreen button takes the screen', full === 'Leave fullscreen', String(full));
+    if (full) await checkFit(page, 'fullscreen');
+  } finally {
+    await context.close();
+  }
+}
+
+// Screens of every kind: the field whole and sharp, a press starts EASY and a
+// drag moves the bar, by touch where the screen is a phone's.
+const screens = [
+  { name: '1920x1080', viewport: { width: 1920, height: 1080 }, dpr: 1 },
+  { name: '1280x720', viewport: { width: 1280, height: 720 }, dpr: 1, resizeTo: { width: 1920, height: 1080 } },
+  { name: '1280x720 at 150 %', viewport: { width: 1280, height: 720 }, dpr: 1.5 },
+  { name: '1280x720 at 200 %', viewport: { width: 1280, height: 720 }, dpr: 2, resizeTo: { width: 844, height: 390 } },
+  { name: '3840x2160', viewport: { width: 3840, height: 2160 }, dpr: 1 },
+  { name: 'phone 390x844', viewport: { width: 390, height: 844 }, dpr: 3, touch: true },
+  { name: 'phone 844x390', viewport: { width: 844, height: 390 }, dpr: 3, touch: true },
+  { name: 'small window 400x300', viewport: { width: 400, height: 300 }, dpr: 1 },
+];
+
+async function onScreen(browser, port, reference, problems, s) {
+  const context = await browser.newContext({ viewport: s.viewport, deviceScaleFactor: s.dpr, hasTouch: !!s.touch, isMobile: !!s.touch });
+  const page = await context.newPage();
+  watchProblems(page, problems, s.name);
+  await page.addInitScript(instrumentPage);
+  try {
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await waitForMenu(page);
+    let { box, view } = await checkFit(page, s.name);
+    if (s.touch) {
+      const caption = await page.evaluate(() => document.getElementById('caption').innerText);
+      check(`${s.name}: the caption tells how to play by touch`, /tap/i.test(caption) && /drag/i.test(caption) && !/mouse/i.test(caption), caption.trim());
+    }
+    const at = (p) => fieldPoint(box, p);
+    if (s.touch) await page.touchscreen.tap(at(easy).x, at(easy).y);
+    else await page.mouse.click(at(easy).x, at(easy).y);
+    await sleep(1500);
+    const shown = await page.evaluate(readWholeCanvas, null);
+    check(`${s.name}: a ${s.touch ? 'tap' : 'click'} on EASY starts the first stage`, reference.has(shown.hash), `hash ${shown.hash}`);
+    // A drag from the middle of the field to its left side brings the bar along.
+    const bar = { left: 0, top: barRows.top, right: 500, bottom: barRows.bottom };
+    const from = at({ x: 250, y: 300 });
+    const to = at({ x: 30, y: 300 });
+    if (s.touch) {
+      const cdp = await context.newCDPSession(page);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: from.x, y: from.y }] });
+      for (let i = 1; i <= 5; i++)
+        await cdp.send('Input.dispatchTouchEvent', { type: 'touchMove', touchPoints: [{ x: from.x + ((to.x - from.x) * i) / 5, y: from.y }] });
+      await sleep(300);
+      const r = await page.evaluate(readCanvas, bar);
+      await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+      check(`${s.name}: a drag moves the bar to the field's left edge`, r.left === 0, `bar's left end at ${r.left}`);
+    } else {
+      await page.mouse.move(from.x, from.y);
+      await page.mouse.move(to.x, to.y, { steps: 5 });
+      await sleep(300);
+      const r = await page.evaluate(readCanvas, bar);
+      check(`${s.name}: the mouse moves the bar to the field's left edge`, r.left === 0, `bar's left end at ${r.left}`);
+    }
+    if (s.resizeTo) {
+      const before = await page.evaluate(() => window.morvaneLayout);
+      await page.setViewportSize(s.resizeTo);
+      await page.waitForFunction((b) => window.morvaneLayout.scale !== b.scale, before, { polling: 'raf' });
+      ({ box, view } = await checkFit(page, `${s.name} resized to ${s.resizeTo.width}x${s.resizeTo.height} in play`));
+    }
+  } finally {
+    await context.close();
+  }
+}
+
+// After one visit the page starts with the server gone, and a new version
+// served later replaces the kept one.
+async function offline(browser, reference, problems) {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-site-'));
+  fs.cpSync(site, work, { recursive: true });
+  let { server, port } = await serve(work);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 900 } });
+  const page = await context.newPage();
+  await page.addInitScript(instrumentPage);
+  const stop = () => new Promise((r) => { server.closeAllConnections(); server.close(r); });
+  try {
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await waitForMenu(page);
+    await page.evaluate(() => navigator.serviceWorker.ready.then(() => new Promise((r) => {
+      if (navigator.serviceWorker.controller) r(); else navigator.serviceWorker.addEventListener('controllerchange', r);
+    })));
+    await stop();
+    await context.setOffline(true);
     await page.reload();
-    await page.waitForFunction((r) => window.__readCanvas(r).lit > 0, buttons, { polling: 10, timeout: 30000 });
+    await waitForMenu(page).then(() => check('with the server gone, the page starts from what the first visit kept', true),
+      (e) => check('with the server gone, the page starts from what the first visit kept', false, e.message));
+
+    // A new version: another page and worker (a new list makes a new worker).
+    for (const f of ['index.html', 'sw.js']) for (const e of ['.br', '.gz']) fs.rmSync(path.join(work, f + e), { force: true });
+    const html = fs.readFileSync(path.join(work, 'index.html'), 'utf8');
+    fs.writeFileSync(path.join(work, 'index.html'), html.replace('<title>', '<meta name="morvane-test" content="later"><title>'));
+    const isLater = () => !!document.querySelector('meta[name=morvane-test]');
+    const sw = fs.readFileSync(path.join(work, 'sw.js'), 'utf8');
+    fs.writeFileSync(path.join(work, 'sw.js'), sw.replace(/const VERSION = '([^']*)'/, "const VERSION = '$1-later'"));
+    ({ server } = await serve(work, port));
+    await context.setOffline(false);
+    await page.reload();
+    await waitForMenu(page);
+    const later = await page.evaluate(isLater);
+    check('a new version served shows at the next visit', later);
+    await page.evaluate(() => new Promise((r) => {
+      const look = () => caches.keys().then((k) => (k.some((n) => n.endsWith('-later')) && k.length === 1 ? r() : setTimeout(look, 50)));
+      look();
+    }));
+    await stop();
+    await context.setOffline(true);
+    await page.reload();
+    await waitForMenu(page);
+    const kept = await page.evaluate(isLater);
+    check('offline after that, the new version starts', kept);
+  } finally {
+    await context.close();
+    if (server.listening) await stop();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// The server as `make serve-web` runs it, in a folder that also holds a link
+// out of it and a named pipe.
+async function server() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-serve-'));
+  fs.cpSync(site, work, { recursive: true });
+  fs.symlinkSync('/etc/hostname', path.join(work, 'outside.html'));
+  execFileSync('mkfifo', [path.join(work, 'pipe.js')]);
+  const port = await new Promise((r) => { const s = net.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => r(p)); }); });
+  const child = spawn(process.execPath, [path.join(__dirname, '..', 'serve.js'), work, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  await new Promise((r) => child.stdout.once('data', r));
+  const ask = (method, p, headers = {}) => new Promise((resolve) => {
+    const req = http.request({ host: '127.0.0.1', port, method, path: p, headers }, (res) => {
+      let n = 0;
+      res.on('data', (b) => { n += b.length; });
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, bytes: n }));
+    });
+    req.setTimeout(3000, () => { req.destroy(); resolve({ status: 'no answer in 3 s' }); });
+    req.on('error', (e) => resolve({ status: e.code }));
+    req.end();
+  });
+  const wasm = fs.readdirSync(work).find((n) => /^morvane\.[0-9a-f]{16}\.wasm$/.test(n));
+  const cases = [
+    { what: 'a NUL in the path', method: 'GET', path: '/a%00.html', status: 404 },
+    { what: 'a link out of the folder', method: 'GET', path: '/outside.html', status: 404 },
+    { what: 'a named pipe', method: 'GET', path: '/pipe.js', status: 404 },
+    { what: 'a dot dot', method: 'GET', path: '/..%2f..%2fetc%2fhostname', status: 404 },
+    { what: 'HEAD /', method: 'HEAD', path: '/', status: 200, header: ['content-type', /^text\/html/] },
+    { what: 'POST /', method: 'POST', path: '/', status: 405, header: ['allow', /^GET, HEAD$/] },
+    { what: 'DELETE of the program', method: 'DELETE', path: `/${wasm}`, status: 405 },
+    { what: 'the page, taking Brotli', method: 'GET', path: '/', headers: { 'accept-encoding': 'gzip, br' }, status: 200,
+      header: ['content-encoding', /^br$/], cache: /no-cache/ },
+    { what: 'the program, taking gzip', method: 'GET', path: `/${wasm}`, headers: { 'accept-encoding': 'gzip' }, status: 200,
+      header: ['content-encoding', /^gzip$/], cache: /max-age=31536000.*immutable/ },
+    { what: 'the program, plain', method: 'GET', path: `/${wasm}`, status: 200, header: ['content-type', /^application\/wasm/] },
+  ];
+  try {
+    for (const c of cases) {
+      const r = await ask(c.method, c.path, c.headers);
+      const after = await ask('GET', '/');
+      const headerOk = !c.header || c.header[1].test(r.headers && r.headers[c.header[0]] || '');
+      const cacheOk = !c.cache || c.cache.test(r.headers && r.headers['cache-control'] || '');
+      check(`server: ${c.what} gets ${c.status}, and the server goes on`, r.status === c.status && headerOk && cacheOk &&
+        after.status === 200 && (c.method !== 'HEAD' || r.bytes === 0), `${r.status}${c.header ? `, ${c.header[0]} ${r.headers && r.headers[c.header[0]]}` : ''}, then ${after.status}`);
+    }
+    // 200 clients that ask for the program and read nothing: the server must
+    // not hold the file for each of them.
+    const rss = () => Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${child.pid}/status`, 'utf8'))[1]) * 1024;
+    const before = rss();
+    const sockets = [];
+    for (let i = 0; i < 200; i++) {
+      const s = net.connect(port, '127.0.0.1');
+      s.on('error', () => {});
+      s.write(`GET /${wasm} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n`);
+      s.pause();
+      sockets.push(s);
+    }
+    let peak = before;
+    for (let i = 0; i < 20; i++) {
+      await sleep(100);
+      peak = Math.max(peak, rss());
+    }
+    const during = await ask('GET', '/');
+    // Then they read, slowly, a little each.
+    for (let i = 0; i < 10; i++) {
+      for (const s of sockets) { s.resume(); s.pause(); }
+      await sleep(100);
+      peak = Math.max(peak, rss());
+    }
+    for (const s of sockets) s.destroy();
+    const size = fs.statSync(path.join(work, wasm)).size;
+    // Holding the file once per client would be 200 times its size.
+    check('server: memory stays flat while 200 slow clients read the program', peak - before < (200 * size) / 5 && during.status === 200,
+      `${fmt((peak - before) / 1e6)} MB more at most (the file is ${fmt(size / 1e6)} MB), a page asked meanwhile got ${during.status}`);
+  } finally {
+    child.kill();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+}
+
+// Starts nest one inside the other's pause up to TForm1::StartsNestedMax: that
+// many clicks, the last of them on EASY after HARD, and one more on NORMAL,
+// which must do nothing. An autoclicker, every click within the pause of the
+// one before: the page must live through it and show the game of the last
+// click that nested, then play on.
+const nestingBound = 500;
+const nestedClicks = [...Array(nestingBound - 1).fill({ x: 250, y: 240 }), easy, { x: 250, y: 180 }];
+async function nesting(browser, port, problems) {
+  const args = nestedClicks.flatMap((p, i) => (i === 0 ? [p.x, p.y, referenceSeconds] : [p.x, p.y])).map(String);
+  const nestedReference = new Set(execFileSync(referenceTool, args, { encoding: 'utf8' }).split('\n').filter(Boolean));
+  const context = await browser.newContext({ viewport: { width: 1100, height: 960 } });
+  const page = await context.newPage();
+  watchProblems(page, problems, 'nesting');
+  await page.addInitScript(instrumentPage);
+  try {
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await waitForMenu(page);
+    const { box } = await fieldBox(page);
+    const at = (p) => fieldPoint(box, p);
     const clickedFrom = performance.now();
     for (const p of nestedClicks) await page.mouse.click(at(p).x, at(p).y);
     const clickingMs = performance.now() - clickedFrom;
     await sleep(1500);
+    const below = { left: 0, top: 285, right: 500, bottom: 345 };
     const nested = await page.evaluate(readWholeCanvas, below);
     check(`${nestedClicks.length} clicks in the pauses show the game of click ${nestingBound}, EASY`,
       nestedReference.has(nested.hash),
@@ -256,8 +586,32 @@ async function main() {
       `${nestedBall.size} ball positions seen`);
   } finally {
     await context.close();
-    server.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+async function main() {
+  const reference = new Set(
+    execFileSync(referenceTool, [String(easy.x), String(easy.y), String(referenceSeconds)], { encoding: 'utf8' })
+      .split('\n')
+      .filter(Boolean),
+  );
+  await server();
+  const { server: httpServer, port, sent } = await serve(site);
+  const browser = await chromium.launch({
+    executablePath: chromiumPath,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--force-color-profile=srgb',
+      '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+  const problems = [];
+  try {
+    await desktop(browser, port, sent, reference, problems);
+    await nesting(browser, port, problems);
+    for (const s of screens) await onScreen(browser, port, reference, problems, s);
+    await offline(browser, reference, problems);
+  } finally {
+    await browser.close();
+    httpServer.close();
   }
   for (const p of problems) console.log(`  ${p}`);
   check('no console error, page error or failed request', problems.length === 0, `${problems.length} seen`);

@@ -1,0 +1,48 @@
+#pragma once
+// Game pads through SDL's game controller support, opened as they come and
+// closed as they go, also in the middle of a game. A pad stands in for the
+// keyboard and the mouse: its d-pad and left stick are the arrow keys (read
+// with the keyboard in arrowKeyHeld), its right stick moves the pointer, its
+// south button (A, Cross) is the left mouse button and Start is the
+// fullscreen key.
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class Gamepads {
+public:
+    // What a pad's event stands for.
+    enum class Action { None, Press, Release, Fullscreen };
+
+    // Starts SDL's game controller support; without it there are no pads and
+    // nothing else changes.
+    Gamepads();
+    ~Gamepads();
+    Gamepads(const Gamepads&) = delete;
+    Gamepads& operator=(const Gamepads&) = delete;
+
+    bool started() const { return started_; }
+    int count() const { return static_cast<int>(open_.size()); }
+    // SDL reads the pads only when asked, or when it gathers the window
+    // system's events: reads them now if any is open, and looks for new ones
+    // once a second.
+    void poll(std::uint32_t nowMs);
+    // The longest the program may sleep before polling again, in ms; -1: no limit.
+    int pollWithin() const;
+    // Opens and closes pads and says what a button stands for. True when `e`
+    // was a pad's: the caller has nothing more to do with it than `action`.
+    bool take(const SDL_Event& e, Action& action);
+    // The right stick of the pad that pulls furthest: each axis -1..1, 0 in
+    // the dead zone.
+    void pull(float& x, float& y) const;
+
+private:
+    bool started_ = false;
+    std::vector<SDL_GameController*> open_;
+    std::uint32_t lastLook_ = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# The real window on an X server: its class is the application id that the
+# desktop entry names (StartupWMClass), the scale-1 window opens at the
+# game's own corner, and a larger one is centred on a large screen.
+# Usage: window-on-x11.sh GAME DESKTOP_FILE
+set -u
+game="$1"
+desktop="$2"
+for tool in Xvfb xdotool xprop; do
+  command -v "$tool" >/dev/null || { echo "window-on-x11: no $tool here, skipped"; exit 77; }
+done
+export SDL_AUDIODRIVER=dummy
+unset SDL_VIDEODRIVER WAYLAND_DISPLAY SDL_VIDEO_X11_WMCLASS SDL_VIDEO_WAYLAND_WMCLASS
+n=$((200 + $$ % 500))
+while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+cfg="$(mktemp -d)"
+export DISPLAY=":$n" XDG_CONFIG_HOME="$cfg"
+app=
+trap 'kill $app 2>/dev/null; [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null; rm -rf "$cfg"' EXIT
+Xvfb ":$n" -nolisten tcp -screen 0 3840x2160x24 2>/dev/null &
+xvfb=$!
+for _ in $(seq 50); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+status=0
+
+# The window of a game started with these options: "X Y WIDTH HEIGHT CLASS".
+window() {
+  "$game" "$@" &
+  app=$!
+  local wid=""
+  for _ in $(seq 100); do
+    wid=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | tail -1)
+    [ -n "$wid" ] && break
+    sleep 0.05
+  done
+  [ -n "$wid" ] || { echo "no window"; kill "$app"; return; }
+  sleep 0.3
+  eval "$(xdotool getwindowgeometry --shell "$wid")"
+  echo "$X $Y $WIDTH $HEIGHT $(xprop -id "$wid" WM_CLASS | sed 's/^WM_CLASS(STRING) = //')"
+  kill "$app"
+  wait "$app" 2>/dev/null
+  app=
+}
+
+id="$(sed -n 's/^StartupWMClass=//p' "$desktop")"
+[ -n "$id" ] || { echo "window-on-x11: $desktop names no StartupWMClass"; status=1; }
+expect() {
+  local what="$1" want="$2"
+  shift 2
+  local got
+  got="$(window "$@")"
+  if [ "$got" != "$want" ]; then
+    echo "window-on-x11: $what: got '$got', want '$want'"
+    status=1
+  fi
+}
+expect "scale 1" "192 106 500 420 \"$id\", \"$id\"" --scale 1
+expect "auto, centred" "920 240 2000 1680 \"$id\", \"$id\"" --scale auto
+[ "$status" -ne 0 ] || echo "window-on-x11: ok"
+exit "$status"

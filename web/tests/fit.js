@@ -1,0 +1,38 @@
+#!/usr/bin/env node
+// The field's scale for a space of the page: whole device pixels from 2 up,
+// a smooth fit below that, as web/fit.js chooses. Usage: node fit.js
+'use strict';
+const { morvaneFit } = require('../fit.js');
+
+const cases = [
+  // space in CSS pixels, device pixel ratio -> scale, prescale, smooth, device size
+  { what: 'full HD', w: 1920, h: 1020, dpr: 1, want: [2, 1, false, 1000, 840] },
+  { what: '4K', w: 3840, h: 2100, dpr: 1, want: [5, 1, false, 2500, 2100] },
+  { what: '720p at 150 %', w: 1280, h: 660, dpr: 1.5, want: [2, 1, false, 1000, 840] },
+  { what: '720p at 200 %', w: 1280, h: 660, dpr: 2, want: [3, 1, false, 1500, 1260] },
+  { what: 'phone portrait at DPR 3', w: 390, h: 724, dpr: 3, want: [2, 1, false, 1000, 840] },
+  { what: 'exactly the field', w: 500, h: 420, dpr: 1, want: [1, 1, false, 500, 420] },
+  // 1000 / 1.35 CSS pixels are 1000 device pixels, though 1000 / 1.35 * 1.35 is 999.99...
+  { what: '1000 device pixels at DPR 1.35', w: 1000 / 1.35, h: 900, dpr: 1.35, want: [2, 1, false, 1000, 840] },
+  { what: '720p, too low for 2', w: 1280, h: 660, dpr: 1, want: [660 / 420, 2, true, 786, 660] },
+  { what: '720p at 125 %, too low for 2', w: 1280, h: 660, dpr: 1.25, want: [825 / 420, 2, true, 982, 825] },
+  { what: 'narrow, width limits', w: 700, h: 1000, dpr: 1, want: [1.4, 2, true, 700, 588] },
+  { what: 'small window, below 1', w: 390, h: 300, dpr: 1, want: [300 / 420, 1, true, 357, 300] },
+  { what: 'tiny and tall, width limits below 1', w: 250, h: 800, dpr: 1, want: [0.5, 1, true, 250, 210] },
+];
+
+let failed = 0;
+for (const c of cases) {
+  const f = morvaneFit(c.w, c.h, c.dpr, 500, 420);
+  const got = [f.scale, f.prescale, f.smooth, f.width, f.height];
+  const ok = got.every((v, i) => (typeof v === 'number' ? Math.abs(v - c.want[i]) < 1e-9 : v === c.want[i]));
+  if (!ok) failed++;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} fit: ${c.what}: ${JSON.stringify(got)}${ok ? '' : ` (want ${JSON.stringify(c.want)})`}`);
+}
+for (const [w, h] of [[0, 500], [500, 0], [-10, 400]]) {
+  const f = morvaneFit(w, h, 1, 500, 420);
+  if (f !== null) failed++;
+  console.log(`${f === null ? 'ok  ' : 'FAIL'} fit: no room in ${w} x ${h}`);
+}
+console.log(failed ? `${failed} failed` : 'all passed');
+process.exitCode = failed ? 1 : 0;
