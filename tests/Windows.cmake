@@ -1,5 +1,10 @@
 # Tests of the Windows build alone, run under Wine.
 
+# The options the zip's README.txt names are the game's.
+add_test(NAME Docs.WindowsReadmeOptionsAgree
+  COMMAND ${CMAKE_CURRENT_SOURCE_DIR}/options-agree.sh "${run} $<TARGET_FILE:morvane>" ${CMAKE_SOURCE_DIR}
+          ${PROJECT_BINARY_DIR}/packaging/README.txt)
+
 # The game's icon, version and manifest, read as the system reads them.
 add_executable(morvane_resource_check ResourceCheck.cpp)
 target_link_libraries(morvane_resource_check PRIVATE version)

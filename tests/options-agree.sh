@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # The options and keys that `morvane --help` prints are the ones the manual
-# page and the README name, and neither names an option the game lacks.
-# Usage: options-agree.sh GAME SOURCE_DIR
+# page and the README name, and neither names an option the game lacks; and
+# so for the options of TEXT, a plain text for players (the Windows zip's
+# README.txt), when given.
+# Usage: options-agree.sh GAME SOURCE_DIR [TEXT]
 set -euo pipefail
 game="$1"
 src="$2"
+text="${3:-}"
 man="$src/packaging/morvane.6.in"
 readme="$src/README.md"
 status=0
@@ -66,6 +69,16 @@ done
 for option in $readmeNamed; do
   grep -qxF -e "$option" <<<"$helpOptions" || differs "the README names $option, which --help lacks"
 done
+
+if [ -n "$text" ]; then
+  textOptions="$(longOptions <"$text")"
+  for option in $helpOptions; do
+    grep -qxF -e "$option" <<<"$textOptions" || differs "$option is in --help but not in $(basename "$text")"
+  done
+  for option in $textOptions; do
+    grep -qxF -e "$option" <<<"$helpOptions" || differs "$(basename "$text") names $option, which --help lacks"
+  done
+fi
 
 [ "$status" -ne 0 ] || echo "options-agree: $(wc -w <<<"$helpOptions") options and $(wc -l <<<"$helpKeys") keys agree"
 exit "$status"
