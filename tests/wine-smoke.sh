@@ -70,6 +70,18 @@ if ! shown; then
   exit 1
 fi
 menu >"$work/wine.menu"
+# The window shows the program's own icon (the desktop icons' drawing, in
+# hundreds of colours at 32 pixels), not the game's 16-colour window icon.
+if command -v xdotool >/dev/null && command -v xprop >/dev/null; then
+  wid=$(xdotool search --name '^Morvane$' | head -n1)
+  colours=$(xprop -notype -id "$wid" -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON |
+    sed 's/^[^=]*=//' | tr ',' '\n' | awk 'NR > 2 && NR <= 2 + 32 * 32 {c[$1] = 1} END {print length(c)}')
+  if [ "${colours:-0}" -gt 32 ]; then
+    echo "wine-smoke: the window shows the program's icon ($colours colours at 32 pixels)"
+  else
+    fail "the window's icon has ${colours:-no} colours: not the program's own"
+  fi
+fi
 if [ "$(wc -l <"$work/native.menu")" -lt 3 ]; then
   fail "the native menu showed $(wc -l <"$work/native.menu") pictures, not its fading buttons"
 elif ! cmp -s "$work/native.menu" "$work/wine.menu"; then
