@@ -40,12 +40,12 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
 using Clock = std::chrono::steady_clock;
 
 // Windows 10's high-resolution timer wakes within a fraction of a
-// millisecond. Elsewhere (Wine, older Windows) a timer comes up to a
-// millisecond and more late, which makes a tick of 13 ms, while a wait's own
-// timeout in whole milliseconds is kept to within a few tenths. So the sleep
-// starts with the timer and watches how late it wakes; if it is coarse, it
-// waits in whole milliseconds to about half a millisecond before the
-// deadline and yields the processor for the rest.
+// millisecond. Under Wine a timer comes up to a millisecond and more late,
+// which makes a tick of 13 ms, while a wait's own timeout in whole
+// milliseconds is kept to within a few tenths and a plain delay of the
+// thread to a tenth. So the sleep starts with the timer and watches how late
+// it wakes; if it is coarse, it waits in whole milliseconds to a millisecond
+// or so before the deadline, listening, and delays the thread for the rest.
 class Pacer {
 public:
     // Which of `count` handles (the stop event, perhaps) ended the sleep,
@@ -66,12 +66,20 @@ public:
                 return r == WAIT_OBJECT_0 + count + 1 ? WAIT_OBJECT_0 + count : r;
             }
         }
-        const long long wholeMs = (ns - 500000 + 999999) / 1000000;
-        if (wholeMs > 0) {
+        if (const long long wholeMs = ns / 1000000 - 1; wholeMs > 0) {
             DWORD r = wait(handles, count, static_cast<DWORD>(wholeMs), messages);
             if (r != WAIT_TIMEOUT) return r;
+            ns = std::chrono::duration_cast<std::chrono::nanoseconds>(deadline - Clock::now()).count();
         }
-        while (Clock::now() < deadline && !stopCame) SwitchToThread();
+        if (ns > 0) {
+            LARGE_INTEGER rest;
+            rest.QuadPart = -((ns + 99) / 100);
+            if (delay_) {
+                delay_(FALSE, &rest);
+            } else {
+                while (Clock::now() < deadline && !stopCame) SwitchToThread();
+            }
+        }
         return WAIT_TIMEOUT;
     }
 
@@ -99,6 +107,10 @@ private:
         if (++samples_ >= 8 && meanLateMs_ > 0.4) coarse_ = true;
     }
 
+    // The system's own delay, in units of 100 ns (ntdll has had it since the first NT).
+    using Delay = LONG(WINAPI*)(BOOLEAN alertable, const LARGE_INTEGER* interval);
+    const Delay delay_ = reinterpret_cast<Delay>(
+        reinterpret_cast<void (*)()>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtDelayExecution")));
     HANDLE timer_ = nullptr;
     bool timerMade_ = false;
     bool coarse_ = false;
