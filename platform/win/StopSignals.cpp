@@ -3,7 +3,6 @@
 // game as SIGINT, SIGTERM and SIGHUP do on Linux.
 #include "platform/sdl/StopSignals.h"
 
-#include <SDL.h>
 #include <windows.h>
 
 #include <atomic>
@@ -27,10 +26,6 @@ BOOL WINAPI onConsoleEvent(DWORD type) {
     if (startingUpNow) std::_Exit(0);
     stopCame = true;
     SetEvent(stopEvent);
-    // SDL's own wait sleeps on the window's messages: an event of ours ends it.
-    SDL_Event wake{};
-    wake.type = SDL_USEREVENT;
-    SDL_PushEvent(&wake);
     // After a console's close the system ends the process as soon as this
     // returns (or after five seconds): hold it while the game ends itself.
     if (type == CTRL_CLOSE_EVENT) Sleep(4500);
