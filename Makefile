@@ -128,7 +128,7 @@ windows-deps:
 	@bash scripts/install-deps --windows
 
 windows: windows-deps
-	JOBS=$(JOBS) WERROR=$(WERROR) bash scripts/build-windows $(WIN_BUILD)
+	TESTS=OFF JOBS=$(JOBS) WERROR=$(WERROR) bash scripts/build-windows $(WIN_BUILD)
 
 # Its tests under Wine, and the game itself under Wine and Xvfb beside the native build's.
 test-windows: windows-deps build
