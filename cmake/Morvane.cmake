@@ -47,26 +47,22 @@ function(morvane_embed_files target)
         "    .globl morvane_asset_${sym}_end\n"
         "morvane_asset_${sym}_end:\n"
         "    .size morvane_asset_${sym}_end, 0\n")
-    elseif(WIN32)
-      # PE: the linker folds .rdata$NAME into .rdata, where ELF-style names
-      # would each stay a section of their own in the exe.
+    else()
+      if(WIN32)
+        # PE: the linker folds .rdata$NAME into .rdata, where ELF-style names
+        # would each stay a section of their own in the exe.
+        set(section ".rdata$morvane_${sym},\"dr\"")
+      else()
+        set(section ".rodata.morvane_${sym},\"a\"")
+      endif()
       string(APPEND asm_text
-        "    .section .rdata$morvane_${sym},\"dr\"\n"
+        "    .section ${section}\n"
         "    .balign 16\n"
         "    .global morvane_asset_${sym}\n"
         "morvane_asset_${sym}:\n"
         "    .incbin \"${abs}\"\n"
         "    .global morvane_asset_${sym}_end\n"
         "morvane_asset_${sym}_end:\n")
-    else()
-    string(APPEND asm_text
-      "    .section .rodata.morvane_${sym},\"a\"\n"
-      "    .balign 16\n"
-      "    .global morvane_asset_${sym}\n"
-      "morvane_asset_${sym}:\n"
-      "    .incbin \"${abs}\"\n"
-      "    .global morvane_asset_${sym}_end\n"
-      "morvane_asset_${sym}_end:\n")
     endif()
     string(APPEND decls "extern \"C\" const std::uint8_t morvane_asset_${sym}[];\nextern \"C\" const std::uint8_t morvane_asset_${sym}_end[];\n")
     string(APPEND rows "    {\"${name}\", morvane_asset_${sym}, morvane_asset_${sym}_end},\n")
