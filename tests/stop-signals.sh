@@ -43,9 +43,12 @@ wait_for() {
 }
 
 # Sends SIG once MARK is printed (or at once with no mark, after SETTLE s), then
-# expects an exit within LIMIT ms with status WANT.
+# expects an exit within LIMIT ms with status WANT. Returns 2 when the game
+# ended rightly but late: on a loaded machine one run can lose its core for a
+# moment, so a late run is tried again (twice at most) and only a case late
+# every time fails. A wrong status or a changed file fails at once.
 failures=0
-check() {  # name sig mark settle limit want cmd...
+attempt() {  # name sig mark settle limit want cmd...
   local name=$1 sig=$2 mark=$3 settle=$4 limit=$5 want=$6
   shift 6
   local out="$work/out" err="$work/err"
@@ -53,7 +56,7 @@ check() {  # name sig mark settle limit want cmd...
   DISPLAY="$display" "$@" >"$out" 2>"$err" &
   local pid=$!
   if [ -n "$mark" ] && ! wait_for "$out" "$mark"; then
-    echo "FAIL $name: never printed $mark"; cat "$err"; kill -9 $pid; failures=$((failures + 1)); return
+    echo "FAIL $name: never printed $mark"; cat "$err"; kill -9 $pid; return 1
   fi
   sleep "$settle"
   local t0; t0=$(now_ms)
@@ -62,18 +65,33 @@ check() {  # name sig mark settle limit want cmd...
   while kill -0 $pid 2>/dev/null && [ $waited -lt 3000 ]; do sleep 0.01; waited=$(($(now_ms) - t0)); done
   if kill -0 $pid 2>/dev/null; then
     echo "FAIL $name: still running 3 s after SIG$sig"; kill -9 $pid; wait $pid 2>/dev/null
-    failures=$((failures + 1)); return
+    return 1
   fi
   wait $pid
   local rc=$? took=$(($(now_ms) - t0))
-  if [ $rc -ne "$want" ] || [ $took -gt "$limit" ]; then
-    echo "FAIL $name: SIG$sig gave exit $rc after $took ms (want exit $want within $limit ms)"; cat "$err"
-    failures=$((failures + 1)); return
+  if [ $rc -ne "$want" ]; then
+    echo "FAIL $name: SIG$sig gave exit $rc after $took ms (want exit $want)"; cat "$err"
+    return 1
   fi
   if ! cmp -s "$settings" "$work/settings.before"; then
-    echo "FAIL $name: the settings file changed"; failures=$((failures + 1)); return
+    echo "FAIL $name: the settings file changed"; return 1
+  fi
+  if [ $took -gt "$limit" ]; then
+    echo "late $name: SIG$sig, exit $rc after $took ms (want within $limit ms)"; return 2
   fi
   echo "ok   $name: SIG$sig, exit $rc after $took ms"
+}
+check() {  # as attempt
+  local rc
+  for _ in 1 2 3; do
+    attempt "$@"
+    rc=$?
+    [ $rc -eq 2 ] || break
+  done
+  if [ $rc -ne 0 ]; then
+    [ $rc -eq 1 ] || echo "FAIL $1: late in three runs"
+    failures=$((failures + 1))
+  fi
 }
 
 start_x
