@@ -58,6 +58,23 @@ public:
     bool keyHeld(int vk) override { return platform::arrowKeyHeld(vk) || HeadlessBackend::keyHeld(vk); }
 };
 
+// A left button's press or release, or a move, at window pixels.
+inline SDL_Event mouseEvent(Uint32 type, int x, int y) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.x = x;
+        e.button.y = y;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+    }
+    return e;
+}
+
 // A fresh game shown through a ScreenHeadless in a window of the given size
 // (the window's pixels start magenta: every one must be written).
 class ScreenGame : public PlatformFixture {
@@ -87,18 +104,7 @@ protected:
     TForm1& F() { return *Form1; }
     // A mouse event at window pixels, into SDL's queue as the window system would put it.
     static void mouse(Uint32 type, int x, int y) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.x = x;
-            e.button.y = y;
-            e.button.button = SDL_BUTTON_LEFT;
-            e.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
-            e.button.clicks = 1;
-        }
+        SDL_Event e = mouseEvent(type, x, y);
         SDL_PushEvent(&e);
     }
     static void click(int x, int y) {

@@ -345,20 +345,6 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Scaled,
                                            WindowCase{"AutoOn1366x768", 776, 652, ScreenChoices::AutoScale}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-SDL_Event mouseEvent(Uint32 type, int x, int y) {
-    SDL_Event e{};
-    e.type = type;
-    if (type == SDL_MOUSEMOTION) {
-        e.motion.x = x;
-        e.motion.y = y;
-    } else {
-        e.button.x = x;
-        e.button.y = y;
-        e.button.button = SDL_BUTTON_LEFT;
-    }
-    return e;
-}
-
 // The screen's viewport after it has shown one frame in a window of this size.
 void showIn(SdlScreen& screen, int w, int h) {
     SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormat(0, 500, 420, 32, SDL_PIXELFORMAT_RGB888);
