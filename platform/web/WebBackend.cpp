@@ -89,7 +89,7 @@ EM_JS(void, morvane_presented, (), {
 // Tab from the page's buttons.
 EM_JS(void, morvane_open, (int pixels, int width, int height), {
     var canvas = Module.canvas;
-    var P = {rects: [], frame: 0, image: null, scaled: null, ctx: null};
+    var P = {rects: [], frame: 0, last: -1e9, image: null, scaled: null, ctx: null};
     var image = function() {
         if (!P.image || P.image.data.buffer !== HEAPU8.buffer)
             P.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
@@ -98,7 +98,16 @@ EM_JS(void, morvane_open, (int pixels, int width, int height), {
     var paint = function() {
         P.frame = 0;
         var rects = P.rects;
+        // A frame with nothing new ends a run of frames.
+        if (!rects.length) return;
         P.rects = [];
+        // While the field keeps changing (in play, at every tick), the next
+        // frame is asked for here, once a frame, rather than by the present
+        // that comes first after it; a field changing now and then (the
+        // menu's buttons) is not worth a frame with nothing to paint.
+        var now = performance.now();
+        if (now - P.last < 40) P.frame = requestAnimationFrame(paint);
+        P.last = now;
         var k = Math.max(1, Math.round(canvas.width / width));
         if (!P.ctx || P.ctx.canvas !== canvas) P.ctx = canvas.getContext('2d', {alpha: false});
         var ctx = P.ctx;
