@@ -89,7 +89,7 @@ EM_JS(void, morvane_presented, (), {
 // Tab from the page's buttons.
 EM_JS(void, morvane_open, (int pixels, int width, int height), {
     var canvas = Module.canvas;
-    var P = {rects: [], frame: 0, image: null, scaled: null, ctx: null};
+    var P = {rects: [], frame: 0, last: -1e9, image: null, scaled: null, ctx: null};
     var image = function() {
         if (!P.image || P.image.data.buffer !== HEAPU8.buffer)
             P.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
@@ -98,7 +98,16 @@ EM_JS(void, morvane_open, (int pixels, int width, int height), {
     var paint = function() {
         P.frame = 0;
         var rects = P.rects;
+        // A frame with nothing new ends a run of frames.
+        if (!rects.length) return;
         P.rects = [];
+        // While the field keeps changing (in play, at every tick), the next
+        // frame is asked for here, once a frame, rather than by the present
+        // that comes first after it; a field changing now and then (the
+        // menu's buttons) is not worth a frame with nothing to paint.
+        var now = performance.now();
+        if (now - P.last < 40) P.frame = requestAnimationFrame(paint);
+        P.last = now;
         var k = Math.max(1, Math.round(canvas.width / width));
         if (!P.ctx || P.ctx.canvas !== canvas) P.ctx = canvas.getContext('2d', {alpha: false});
         var ctx = P.ctx;
@@ -239,6 +248,107 @@ EM_JS(void, morvane_mark, (int x, int y, int w, int h), {
 EM_JS(int, morvane_muted, (), {
     return Module.morvaneMuted ? 1 : 0;
 });
+
+// Sound through Web Audio's own players: each wave becomes an audio buffer
+// once, and a sound is a buffer source started on it, mixed and resampled by
+// the browser's audio thread. Nothing runs on the page's thread while a sound
+// plays or while all is silent (SDL's output would call into the game about
+// a hundred times a second for that). The audio context is made at the first
+// sound, which follows a click: making one can take the browser half a
+// second (its audio service starting), which is not the start's to wait for,
+// and a browser lets a context run only after a press on the page anyway.
+// As the desktop lets its device go, the context is suspended after a
+// stretch of silence (an open output mixes silence on two threads), and
+// resumed for the next sound.
+EM_JS(void, morvane_audio_open, (), {
+    var Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context || typeof AudioBuffer != 'function') return;
+    var A = (Module.morvaneAudio = {ctx: null, waves: new Map(), playing: null, quiet: null});
+    var releaseMs = 4000;
+    A.context = function() {
+        if (A.ctx === null) {
+            try {
+                A.ctx = new Context();
+            } catch (e) {
+                A.ctx = undefined;
+            }
+        }
+        return A.ctx;
+    };
+    A.stop = function() {
+        if (!A.playing) return;
+        A.playing.onended = null;
+        A.playing.stop();
+        A.playing.disconnect();
+        A.playing = null;
+        A.silent();
+    };
+    A.silent = function() {
+        if (A.quiet != null) clearTimeout(A.quiet);
+        A.quiet = setTimeout(function() {
+            A.quiet = null;
+            if (!A.playing && A.ctx && A.ctx.state == 'running') A.ctx.suspend();
+        }, releaseMs);
+    };
+});
+
+// A wave's 16-bit samples (interleaved, little-endian, at any byte address),
+// kept as the buffer its key plays; a rate the browser refuses leaves none.
+EM_JS(void, morvane_sound_load, (int key, int size, int samples, int frames, int channels, int rate), {
+    var A = Module.morvaneAudio;
+    if (!A) return;
+    var old = A.waves.get(key);
+    if (old && A.playing && A.playing.buffer === old.buffer) A.stop();
+    A.waves.delete(key);
+    if (frames <= 0) return;
+    var buffer;
+    try {
+        buffer = new AudioBuffer({length: frames, numberOfChannels: channels, sampleRate: rate});
+    } catch (e) {
+        return;
+    }
+    for (var c = 0; c < channels; c++) {
+        var out = buffer.getChannelData(c);
+        for (var i = 0, p = samples + 2 * c; i < frames; i++, p += 2 * channels)
+            out[i] = ((HEAP8[p + 1] << 8) | HEAPU8[p]) / 32768;
+    }
+    A.waves.set(key, {size: size, buffer: buffer});
+});
+
+// Starts the wave of that key and size, cutting off the one playing; any
+// other key or size only stops the sound.
+EM_JS(void, morvane_sound_play, (int key, int size), {
+    var A = Module.morvaneAudio;
+    if (!A) return;
+    A.stop();
+    var wave = A.waves.get(key);
+    if (!wave || wave.size != size) return;
+    var ctx = A.context();
+    if (!ctx) return;
+    if (A.quiet != null) clearTimeout(A.quiet);
+    A.quiet = null;
+    // Asleep after silence, or locked until a press: the source waits for it.
+    if (ctx.state == 'suspended') ctx.resume();
+    var source = ctx.createBufferSource();
+    source.buffer = wave.buffer;
+    source.connect(ctx.destination);
+    source.onended = function() {
+        source.disconnect();
+        if (A.playing !== source) return;
+        A.playing = null;
+        A.silent();
+    };
+    source.start();
+    A.playing = source;
+});
+
+EM_JS(void, morvane_sound_release, (int key), {
+    var A = Module.morvaneAudio;
+    if (!A) return;
+    var wave = A.waves.get(key);
+    if (wave && A.playing && A.playing.buffer === wave.buffer) A.stop();
+    A.waves.delete(key);
+});
 // clang-format on
 
 namespace platform {
@@ -258,15 +368,14 @@ public:
         SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
-        // Web Audio: SDL creates the audio context now, and the browser lets it
-        // run from the first click on, which is the menu choice with its sound.
-        startAudio();
+        // Web Audio: the context is made now, and the browser lets it run from
+        // the first click on, which is the menu choice with its sound.
+        morvane_audio_open();
         SDL_AddEventWatch(&wakeOnInput, nullptr);
     }
 
     ~WebBackend() override {
         SDL_DelEventWatch(&wakeOnInput, nullptr);
-        audio_.reset();
         closeWindow();
         SDL_Quit();
     }
@@ -302,7 +411,7 @@ public:
         int e[5];
         while (morvane_next_input(e)) {
             if (e[0] == 3) {
-                if (muted() && audio_) audio_->stop();
+                if (muted()) morvane_sound_play(0, 0);
                 continue;
             }
             static constexpr InputEvent::Kind kinds[] = {InputEvent::Kind::MouseMove, InputEvent::Kind::MouseDown,
@@ -359,10 +468,38 @@ public:
         morvane_presented();
     }
 
+    void playSound(const std::uint8_t* wav, std::size_t size) override {
+        if (muted()) wav = nullptr;
+        morvane_sound_play(key(wav), static_cast<int>(size));
+    }
+
+    // Read as the desktop's output reads it (16-bit PCM at its rate as it
+    // is, anything else converted by SDL), so that the same waves play, or
+    // fail to, on both.
+    void soundLoaded(const std::uint8_t* wav, std::size_t size) override {
+        if (!wav || size == 0) return morvane_sound_release(key(wav));
+        PcmView v;
+        std::vector<std::int16_t> converted;
+        if (!findPcm16(wav, size, v) || v.rate != WavOut::Rate) {
+            converted = convertWav(wav, size);
+            v.samples = reinterpret_cast<const std::uint8_t*>(converted.data());
+            v.frames = converted.size() / 2;
+            v.channels = 2;
+            v.rate = WavOut::Rate;
+        }
+        morvane_sound_load(key(wav), static_cast<int>(size), key(v.samples), static_cast<int>(v.frames), v.channels,
+                           v.rate);
+    }
+
+    void soundReleased(const std::uint8_t* wav) override { morvane_sound_release(key(wav)); }
+
 protected:
     bool muted() const override { return morvane_muted() != 0; }
 
 private:
+    // A wave is known to the page by its address (0: none).
+    static int key(const std::uint8_t* p) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(p)); }
+
     int width_ = 0;
     int height_ = 0;
     // What the canvas shows, as the canvas takes it: R, G, B, A bytes.

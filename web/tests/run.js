@@ -41,13 +41,13 @@ function stats(gaps) {
 const fmt = (v) => v.toFixed(1);
 
 // Runs in the page before its own scripts: keeps the audio contexts, counts
-// the non-silent samples SDL hands to Web Audio, and reads the canvas.
+// the non-silent samples that reach the page's audio output, and reads the canvas.
 function instrumentPage() {
   window.__audio = { contexts: [], loudSamples: 0 };
   const Base = window.AudioContext;
   // Headless Chromium lets audio start without a gesture; a browser on a
   // desktop does not. Start every context locked, as there, so that the game
-  // has to unlock it on the first click.
+  // has to unlock it with the click that makes its first sound.
   window.AudioContext = class extends Base {
     constructor(...args) {
       super(...args);
@@ -55,18 +55,28 @@ function instrumentPage() {
       window.__audio.contexts.push(this);
     }
   };
-  const prop = Object.getOwnPropertyDescriptor(ScriptProcessorNode.prototype, 'onaudioprocess');
-  Object.defineProperty(ScriptProcessorNode.prototype, 'onaudioprocess', {
-    configurable: true,
-    get() { return prop.get.call(this); },
-    set(fn) {
-      prop.set.call(this, function (e) {
-        fn.call(this, e);
-        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++)
-          for (const v of e.outputBuffer.getChannelData(c)) if (v !== 0) window.__audio.loudSamples++;
-      });
-    },
-  });
+  // Whatever the page connects to a context's output goes through a tap that
+  // counts the samples other than zero and passes them on unchanged.
+  const connect = AudioNode.prototype.connect;
+  const taps = new WeakMap();
+  AudioNode.prototype.connect = function (to, ...rest) {
+    if (!(to instanceof AudioDestinationNode)) return connect.call(this, to, ...rest);
+    let tap = taps.get(to);
+    if (!tap) {
+      tap = to.context.createScriptProcessor(1024, 2, 2);
+      tap.onaudioprocess = (e) => {
+        for (let c = 0; c < e.outputBuffer.numberOfChannels; c++) {
+          const data = e.inputBuffer.getChannelData(c);
+          e.outputBuffer.copyToChannel(data, c);
+          for (const v of data) if (v !== 0) window.__audio.loudSamples++;
+        }
+      };
+      connect.call(tap, to);
+      taps.set(to, tap);
+    }
+    connect.call(this, tap, ...rest);
+    return to;
+  };
   // The field as the canvas shows it, one sample per field pixel whatever
   // multiple of the field the canvas holds: FNV-1a of its RGB bytes (the
   // reference tool's hash), and in a region the count of lit pixels, a sum
@@ -274,7 +284,8 @@ async function desktop(browser, port, sent, reference, problems) {
       states: window.__audio.contexts.map((c) => c.state).join(','),
       loud: window.__audio.loudSamples,
     }));
-    check('audio is locked and silent before the first click', audioBefore === 'suspended 0 non-silent samples', audioBefore);
+    // The audio context is made for the first sound, so none may run before a press.
+    check('audio is locked and silent before the first click', /^(suspended)? 0 non-silent samples$/.test(audioBefore), audioBefore);
     check('the click unlocks audio and its sound is played', audio.states === 'running' && audio.loud > 1000,
       `contexts ${audio.states}, ${audio.loud} non-silent samples`);
 
