@@ -151,34 +151,53 @@ async function fieldBox(page) {
 }
 const fieldPoint = (box, p) => ({ x: box.x + ((p.x + 0.5) / field.w) * box.width, y: box.y + ((p.y + 0.5) / field.h) * box.height });
 
-// Device pixels of the canvas on screen: for a whole scale s, every s x s
-// block must be one colour (columns and rows of equal width, none blurred).
-async function blocksUniform(page, box, dpr, s) {
+// Device pixels of the canvas and its frame on screen: for a whole scale s,
+// every s x s block of the field must be one colour (columns and rows of equal
+// width, none blurred); the t device pixels round the field must all be the
+// walls' dim colour, and the pixel beyond them the page's black.
+const wallsColour = [0x3c, 0x34, 0x3a];
+async function screenPixels(page, box, dpr, s, t) {
   const png = await page.screenshot({ scale: 'device' });
-  const crop = { x: Math.round(box.x * dpr), y: Math.round(box.y * dpr), w: Math.round(box.width * dpr), h: Math.round(box.height * dpr) };
-  return page.evaluate(async ({ data, s, crop }) => {
+  const field = { x: Math.round(box.x * dpr), y: Math.round(box.y * dpr), w: Math.round(box.width * dpr), h: Math.round(box.height * dpr) };
+  return page.evaluate(async ({ data, s, t, field, walls }) => {
     const blob = new Blob([Uint8Array.from(atob(data), (ch) => ch.charCodeAt(0))], { type: 'image/png' });
-    const bmp = await createImageBitmap(blob, crop.x, crop.y, crop.w, crop.h);
+    // The field with t + 1 pixels round it (beyond the screen's edge they read as black).
+    const m = t + 1;
+    const bmp = await createImageBitmap(blob, field.x - m, field.y - m, field.w + 2 * m, field.h + 2 * m);
     const c = new OffscreenCanvas(bmp.width, bmp.height);
     const g = c.getContext('2d');
     g.drawImage(bmp, 0, 0);
     const d = g.getImageData(0, 0, bmp.width, bmp.height).data;
+    const at = (x, y) => ((y + m) * bmp.width + x + m) * 4;
     let mixed = 0;
     let blocks = 0;
-    for (let by = 0; by + s <= bmp.height; by += s)
-      for (let bx = 0; bx + s <= bmp.width; bx += s) {
+    for (let by = 0; s && by + s <= field.h; by += s)
+      for (let bx = 0; bx + s <= field.w; bx += s) {
         blocks++;
-        const first = (by * bmp.width + bx) * 4;
+        const first = at(bx, by);
         let same = true;
         for (let y = by; y < by + s && same; y++)
           for (let x = bx; x < bx + s; x++) {
-            const i = (y * bmp.width + x) * 4;
+            const i = at(x, y);
             if (d[i] !== d[first] || d[i + 1] !== d[first + 1] || d[i + 2] !== d[first + 2]) { same = false; break; }
           }
         if (!same) mixed++;
       }
-    return { width: bmp.width, height: bmp.height, blocks, mixed };
-  }, { data: png.toString('base64'), s, crop });
+    // Round the field, by how far outside it a pixel is (1 to t: the frame, t + 1: beyond).
+    const ring = { n: 0, off: 0 };
+    const beyond = { n: 0, off: 0 };
+    for (let y = -m; y < field.h + m; y++)
+      for (let x = -m; x < field.w + m; x++) {
+        const out = Math.max(-x, -y, x - field.w + 1, y - field.h + 1, 0);
+        if (!out) continue;
+        const i = at(x, y);
+        const want = out <= t ? walls : [0, 0, 0];
+        const r = out <= t ? ring : beyond;
+        r.n++;
+        if (d[i] !== want[0] || d[i + 1] !== want[1] || d[i + 2] !== want[2]) r.off++;
+      }
+    return { width: field.w, height: field.h, blocks, mixed, ring, beyond };
+  }, { data: png.toString('base64'), s, t, field, walls: wallsColour });
 }
 
 // Checks the field's size and place: whole in the viewport, at the scale the
@@ -188,18 +207,23 @@ async function checkFit(page, label) {
   const same = await page.evaluate(() => window.__canvasIsField());
   check(`${label}: the canvas shows all the game drew`, same.ok, `${same.differ} field pixels differ`);
   const { box, view } = await fieldBox(page);
-  const inside = box.x >= -0.01 && box.y >= -0.01 && box.x + box.width <= view.w + 0.01 && box.y + box.height <= view.h + 0.01;
-  check(`${label}: the whole field is in the viewport`, inside,
-    `${fmt(box.width)} x ${fmt(box.height)} at ${fmt(box.x)}, ${fmt(box.y)} in ${view.w} x ${view.h}`);
   const L = view.layout;
+  const t = L.frame / view.dpr;
+  const inside = box.x - t >= -0.01 && box.y - t >= -0.01 && box.x + box.width + t <= view.w + 0.01 &&
+    box.y + box.height + t <= view.h + 0.01;
+  check(`${label}: the whole field and its frame are in the viewport`, inside,
+    `${fmt(box.width)} x ${fmt(box.height)} at ${fmt(box.x)}, ${fmt(box.y)}, framed by ${fmt(t)}, in ${view.w} x ${view.h}`);
   const devW = Math.round(box.width * view.dpr);
   const devH = Math.round(box.height * view.dpr);
+  const u = await screenPixels(page, box, view.dpr, L.smooth ? 0 : L.scale, L.frame);
+  check(`${label}: a frame of ${L.frame} device pixels (about a field pixel) in the walls' colour just outside the field, black beyond`,
+    L.frame >= 1 && L.frame <= Math.max(1, Math.ceil(L.scale)) && u.ring.off === 0 && u.beyond.off === 0,
+    `scale ${fmt(L.scale)}; ${u.ring.off} of ${u.ring.n} frame pixels and ${u.beyond.off} of ${u.beyond.n} beyond it otherwise`);
   if (!L.smooth) {
     check(`${label}: a whole ${L.scale} device pixels a field pixel`, devW === field.w * L.scale && devH === field.h * L.scale,
       `${devW} x ${devH} device pixels at DPR ${view.dpr}`);
-    const u = await blocksUniform(page, box, view.dpr, L.scale);
     check(`${label}: every field pixel is one ${L.scale} x ${L.scale} block of device pixels`,
-      u.width === devW && u.height === devH && u.mixed === 0, `${u.mixed} of ${u.blocks} blocks mixed, ${u.width} x ${u.height}`);
+      u.mixed === 0, `${u.mixed} of ${u.blocks} blocks mixed`);
   } else {
     const fills = Math.abs(devW - view.w * view.dpr) <= 1 || Math.abs(devH - view.h * view.dpr) <= 30 * view.dpr ||
       Math.abs(devW / field.w - devH / field.h) < 0.01;
@@ -390,6 +414,18 @@ async function onScreen(browser, port, reference, problems, s) {
       const caption = await page.evaluate(() => document.getElementById('caption').innerText);
       check(`${s.name}: the caption tells how to play by touch`, /tap/i.test(caption) && /drag/i.test(caption) && !/mouse/i.test(caption), caption.trim());
     }
+    // The photosensitivity note, for the mouse and for touch: whole in view, clear of the field and its frame.
+    const note = await page.evaluate(() => {
+      const n = document.getElementById('note');
+      const r = n.getBoundingClientRect();
+      return { text: n.innerText, x: r.x, y: r.y, w: r.width, h: r.height };
+    });
+    const t = view.layout.frame / view.dpr;
+    const clear = note.x >= box.x + box.width + t || note.x + note.w <= box.x - t || note.y >= box.y + box.height + t ||
+      note.y + note.h <= box.y - t;
+    check(`${s.name}: the photosensitivity note shows whole, clear of the field`, /photosensitivity/i.test(note.text) && note.w > 0 &&
+      note.x >= 0 && note.y >= 0 && note.x + note.w <= view.w && note.y + note.h <= view.h && clear,
+      `${fmt(note.w)} x ${fmt(note.h)} at ${fmt(note.x)}, ${fmt(note.y)}`);
     const at = (p) => fieldPoint(box, p);
     if (s.touch) await page.touchscreen.tap(at(easy).x, at(easy).y);
     else await page.mouse.click(at(easy).x, at(easy).y);
