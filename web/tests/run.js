@@ -636,6 +636,168 @@ async function nesting(browser, port, problems) {
   }
 }
 
+// A game pad as the browser's Gamepad API shows one (a standard mapping:
+// buttons 0 south, 9 Start, 14 and 15 the d-pad's left and right; axes 0 the
+// left stick's x, 2 and 3 the right stick), plugged in by the test. Counts the
+// page's reads of the pads.
+function fakeGamepad() {
+  const pad = {
+    id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+  };
+  let plugged = false;
+  let reads = 0;
+  navigator.getGamepads = () => { reads++; return [plugged ? pad : null, null, null, null]; };
+  const announce = (type) => {
+    const e = new Event(type);
+    Object.defineProperty(e, 'gamepad', { value: pad });
+    window.dispatchEvent(e);
+  };
+  const changed = () => { pad.timestamp++; };
+  window.__pad = {
+    plug() { plugged = true; pad.connected = true; changed(); announce('gamepadconnected'); },
+    unplug() { plugged = false; pad.connected = false; changed(); announce('gamepaddisconnected'); },
+    button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; changed(); },
+    axis(i, v) { pad.axes[i] = v; changed(); },
+    // Holds an axis for ms by the page's own clock, then lets it go.
+    push(i, v, ms) { window.__pad.axis(i, v); return new Promise((r) => setTimeout(() => { window.__pad.axis(i, 0); r(); }, ms)); },
+    reads: () => reads,
+  };
+}
+
+// The page played with a pad alone: it costs nothing while none is plugged
+// in; then the right stick and the south button choose EASY, the south button
+// launches, the d-pad and the left stick move the bar, the balls are let go
+// and the south button takes the result picture away; Start leaves fullscreen.
+async function gamepad(browser, port, reference, problems) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 960 } });
+  const page = await context.newPage();
+  watchProblems(page, problems, 'gamepad');
+  await page.addInitScript(instrumentPage);
+  await page.addInitScript(fakeGamepad);
+  // Run in the page as a pad's input is to the browser, no user gesture
+  // (page.evaluate runs as one, which would let the page go fullscreen).
+  const cdp = await context.newCDPSession(page);
+  const inPage = async (fn, arg) => {
+    const r = await cdp.send('Runtime.evaluate', { expression: `(${fn})(${JSON.stringify(arg)})`, awaitPromise: true,
+      returnByValue: true, userGesture: false });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception ? r.exceptionDetails.exception.description : r.exceptionDetails.text);
+    return r.result.value;
+  };
+  const pad = (f, ...args) => inPage((a) => window.__pad[a.f](...a.args), { f, args });
+  const press = async (b) => { await pad('button', b, true); await sleep(60); await pad('button', b, false); await sleep(60); };
+  const south = 0;
+  const start = 9;
+  try {
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await waitForMenu(page);
+    const idleFrom = await pad('reads');
+    await sleep(2000);
+    const idleReads = (await pad('reads')) - idleFrom;
+    check('with no pad plugged in, the page does not read the pads', idleReads === 0, `${idleReads} reads in 2 s of the menu`);
+
+    await pad('plug');
+    await sleep(200);
+    // The pointer starts in the middle of the field (250, 210): full up to
+    // the top edge, then down at a twentieth of full speed (25 field pixels a
+    // second) for 4.8 s, into EASY's row (y 90 to 150).
+    await pad('push', 3, -1, 1000);
+    await pad('push', 3, 0.2 + 0.8 * Math.sqrt(0.05), 4800);
+    await press(south);
+    await sleep(1500);
+    const shown = await inPage(readWholeCanvas, null);
+    check('pad: the right stick and the south button choose EASY', reference.has(shown.hash), `hash ${shown.hash}`);
+
+    const below = { left: 0, top: 285, right: 500, bottom: 345 };
+    await press(south);
+    const positions = new Set();
+    for (let i = 0; i < 20; i++) {
+      const r = await inPage(readCanvas, below);
+      if (r.lit) positions.add(r.sum);
+      await sleep(40);
+    }
+    check('pad: the south button launches the ball', positions.size >= 3, `${positions.size} ball positions seen`);
+
+    const bar = { left: 0, top: barRows.top, right: 500, bottom: barRows.bottom };
+    const barAt = async () => (await inPage(readCanvas, bar)).left;
+    const moves = [];
+    for (const [what, hold, release] of [
+      ['d-pad left', () => pad('button', 14, true), () => pad('button', 14, false)],
+      ['d-pad right', () => pad('button', 15, true), () => pad('button', 15, false)],
+      ['left stick left', () => pad('axis', 0, -1), () => pad('axis', 0, 0)],
+      ['left stick right', () => pad('axis', 0, 0.6), () => pad('axis', 0, 0)],
+    ]) {
+      await hold();
+      await sleep(1000);
+      moves.push([what, await barAt()]);
+      await release();
+    }
+    const want = [0, barRightClamp, 0, barRightClamp];
+    check('pad: the d-pad and the left stick move the bar to each wall', moves.every(([, at], i) => at === want[i]),
+      moves.map(([what, at]) => `${what}: ${at}`).join(', '));
+    // The right stick moves the pointer, which the bar follows.
+    const stickFrom = await barAt();
+    await pad('push', 2, -1, 600);
+    await sleep(200);
+    const stickTo = await barAt();
+    check('pad: the right stick moves the pointer, and the bar after it', stickTo < stickFrom - 100,
+      `bar's left end from ${stickFrom} to ${stickTo}`);
+
+    // Every ball let go: the bar held away from the ball as it comes down,
+    // the south button pressed for each new one, until the result picture.
+    const lane = { left: 0, top: 300, right: 500, bottom: barRows.top - 1 };
+    const strip = { left: 0, top: 285, right: 170, bottom: 345 };
+    let pictured = false;
+    const playedFrom = Date.now();
+    let side = 0;
+    for (let i = 0; Date.now() - playedFrom < 120000; i++) {
+      if ((await inPage(readCanvas, strip)).lit > 2000) { pictured = true; break; }
+      const ball = await inPage(readCanvas, lane);
+      const away = ball.lit && ball.left < 250 ? 15 : ball.lit ? 14 : side;
+      if (away !== side) {
+        if (side) await pad('button', side, false);
+        await pad('button', away, true);
+        side = away;
+      }
+      if (i % 25 === 0) await press(south);
+      await sleep(40);
+    }
+    if (side) await pad('button', side, false);
+    check('pad: with the balls let go the game ends on its picture', pictured, `after ${fmt((Date.now() - playedFrom) / 1000)} s`);
+    await sleep(1500);
+    await press(south);
+    await sleep(500);
+    const menuBack = await inPage(() => ({ strip: window.__readCanvas({ left: 0, top: 0, right: 170, bottom: 420 }).lit,
+      buttons: window.__readCanvas({ left: 175, top: 100, right: 325, bottom: 270 }).lit }));
+    check('pad: the south button takes the result picture away, back to the menu', pictured && menuBack.strip === 0 &&
+      menuBack.buttons > 1000, `lit pixels: ${menuBack.strip} beside the buttons, ${menuBack.buttons} on them`);
+
+    // Start: browsers go fullscreen only after a click, tap or key, so from
+    // the pad it only leaves fullscreen.
+    const gesture = await inPage(() => navigator.userActivation.isActive);
+    await press(start);
+    await sleep(300);
+    const notFull = await inPage(() => !document.fullscreenElement);
+    await page.locator('#fullscreen').click();
+    await page.waitForFunction(() => document.fullscreenElement, null, { timeout: 5000 }).catch(() => {});
+    await sleep(300);
+    await press(start);
+    await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 }).catch(() => {});
+    const left = await inPage(() => !document.fullscreenElement && document.getElementById('fullscreen').textContent);
+    check('pad: Start asks for no fullscreen without a gesture, and leaves fullscreen', !gesture && notFull && left === 'Fullscreen',
+      `user activation ${gesture}; after Start ${notFull ? 'not ' : ''}fullscreen; after the button and Start: ${left}`);
+
+    await pad('unplug');
+    await sleep(300);
+    const goneFrom = await pad('reads');
+    await sleep(2000);
+    const goneReads = (await pad('reads')) - goneFrom;
+    check('pad: once it is unplugged the page stops reading the pads', goneReads === 0, `${goneReads} reads in 2 s`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const reference = new Set(
     execFileSync(referenceTool, [String(easy.x), String(easy.y), String(referenceSeconds)], { encoding: 'utf8' })
@@ -654,6 +816,7 @@ async function main() {
   try {
     await desktop(browser, port, sent, reference, problems);
     await nesting(browser, port, problems);
+    await gamepad(browser, port, reference, problems);
     for (const s of screens) await onScreen(browser, port, reference, problems, s);
     await offline(browser, reference, problems);
   } finally {
