@@ -379,7 +379,9 @@ async function desktop(browser, port, sent, reference, problems) {
 
     // Fullscreen from its button: the field then fits the whole screen.
     await page.locator('#fullscreen').click();
-    await page.waitForFunction(() => document.fullscreenElement, null, { timeout: 5000 }).catch(() => {});
+    // Until the page has heard of it: the element is set a frame before the event.
+    await page.waitForFunction(() => document.fullscreenElement && document.getElementById('fullscreen').textContent === 'Leave fullscreen',
+      null, { timeout: 5000 }).catch(() => {});
     const full = await page.evaluate(() => !!document.fullscreenElement && document.getElementById('fullscreen').textContent);
     check('the fullscreen button takes the screen', full === 'Leave fullscreen', String(full));
     if (full) await checkFit(page, 'fullscreen');
@@ -779,10 +781,12 @@ async function gamepad(browser, port, reference, problems) {
     await sleep(300);
     const notFull = await inPage(() => !document.fullscreenElement);
     await page.locator('#fullscreen').click();
-    await page.waitForFunction(() => document.fullscreenElement, null, { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Leave fullscreen', null, { timeout: 5000 })
+      .catch(() => {});
     await sleep(300);
     await press(start);
-    await page.waitForFunction(() => !document.fullscreenElement, null, { timeout: 5000 }).catch(() => {});
+    await page.waitForFunction(() => !document.fullscreenElement && document.getElementById('fullscreen').textContent === 'Fullscreen',
+      null, { timeout: 5000 }).catch(() => {});
     const left = await inPage(() => !document.fullscreenElement && document.getElementById('fullscreen').textContent);
     check('pad: Start asks for no fullscreen without a gesture, and leaves fullscreen', !gesture && notFull && left === 'Fullscreen',
       `user activation ${gesture}; after Start ${notFull ? 'not ' : ''}fullscreen; after the button and Start: ${left}`);
