@@ -24,4 +24,16 @@ function morvaneFit(spaceW, spaceH, dpr, fieldW, fieldH) {
   return { scale: fit, prescale: fit > 1 ? 2 : 1, smooth: true, width, height };
 }
 
-if (typeof module !== 'undefined') module.exports = { morvaneFit };
+// The same with the walls' frame round the field: about one field pixel wide
+// and never less than one device pixel, kept inside the space so that the
+// frame shows whole beside the field. Adds `frame`, its width in device pixels.
+function morvaneFitFramed(spaceW, spaceH, dpr, fieldW, fieldH) {
+  // The scale a field two pixels wider and taller would get sets the frame.
+  const outer = morvaneFit(spaceW, spaceH, dpr, fieldW + 2, fieldH + 2);
+  if (!outer) return null;
+  const frame = Math.max(1, Math.round(outer.scale));
+  const fit = morvaneFit(spaceW - (2 * frame) / dpr, spaceH - (2 * frame) / dpr, dpr, fieldW, fieldH);
+  return fit && Object.assign(fit, { frame });
+}
+
+if (typeof module !== 'undefined') module.exports = { morvaneFit, morvaneFitFramed };

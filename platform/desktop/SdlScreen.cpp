@@ -262,22 +262,11 @@ SDL_Event SdlScreen::padButton(bool down) const {
 bool SdlScreen::pumpPads(std::uint32_t nowMs, SDL_Event& motion) {
     if (!pads_) return false;
     pads_->poll(nowMs);
-    // A long sleep is not a long push: at most 50 ms of movement at once.
-    const float seconds = std::min<std::uint32_t>(nowMs - padTick_, 50) / 1000.0f;
-    padTick_ = nowMs;
-    float px = 0, py = 0;
-    pads_->pull(px, py);
-    if ((px == 0 && py == 0) || view_.fieldW <= 0) return false;
-    if (!padKnown_) {
-        padX_ = view_.fieldW / 2.0f;
-        padY_ = view_.fieldH / 2.0f;
-        padKnown_ = true;
-    }
-    // Full tilt crosses the field in a second; the square of the tilt leaves
-    // fine aim near rest.
-    const float reach = view_.fieldW * seconds;
-    padX_ = std::clamp(padX_ + px * std::fabs(px) * reach, 0.0f, view_.fieldW - 0.01f);
-    padY_ = std::clamp(padY_ + py * std::fabs(py) * reach, 0.0f, view_.fieldH - 0.01f);
+    float fx = padKnown_ ? padX_ : view_.fieldW / 2.0f, fy = padKnown_ ? padY_ : view_.fieldH / 2.0f;
+    if (!pads_->steer(nowMs, fx, fy, view_.fieldW, view_.fieldH)) return false;
+    padX_ = fx;
+    padY_ = fy;
+    padKnown_ = true;
     int x = 0, y = 0;
     padPointer(x, y);
     if (x == sentX_ && y == sentY_) return false;

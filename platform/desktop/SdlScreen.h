@@ -113,8 +113,7 @@ private:
     int sentX_ = -1;  // where the pad last put the pointer, in window pixels
     int sentY_ = -1;
     std::vector<SDL_Point> placed_;  // the places not yet reported back
-    std::uint32_t padTick_ = 0;
-    bool warpReported_ = false;  // the pad moves the system's pointer, which reports the move
+    bool warpReported_ = false;      // the pad moves the system's pointer, which reports the move
 };
 
 }  // namespace platform

@@ -20,7 +20,9 @@ float stick(SDL_GameController* c, SDL_GameControllerAxis axis) {
 }
 }  // namespace
 
-Gamepads::Gamepads() { started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0; }
+Gamepads::Gamepads(bool announced) : announced_(announced) {
+    started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
 
 Gamepads::~Gamepads() {
     for (SDL_GameController* c : open_) SDL_GameControllerClose(c);
@@ -36,7 +38,8 @@ void Gamepads::poll(std::uint32_t nowMs) {
 
 int Gamepads::pollWithin() const {
     if (!started_) return -1;
-    return open_.empty() ? LookMs : PollMs;
+    if (open_.empty()) return announced_ ? -1 : LookMs;
+    return PollMs;
 }
 
 bool Gamepads::take(const SDL_Event& e, Action& action) {
@@ -87,6 +90,21 @@ void Gamepads::pull(float& x, float& y) const {
             y = py;
         }
     }
+}
+
+bool Gamepads::steer(std::uint32_t nowMs, float& x, float& y, int w, int h) {
+    // A long sleep is not a long push: at most 50 ms of movement at once.
+    const float seconds = std::min<std::uint32_t>(nowMs - lastSteer_, 50) / 1000.0f;
+    lastSteer_ = nowMs;
+    float px = 0, py = 0;
+    pull(px, py);
+    if ((px == 0 && py == 0) || w <= 0 || h <= 0) return false;
+    // Full tilt crosses the field in a second; the square of the tilt leaves
+    // fine aim near rest.
+    const float reach = w * seconds;
+    x = std::clamp(x + px * std::fabs(px) * reach, 0.0f, w - 0.01f);
+    y = std::clamp(y + py * std::fabs(py) * reach, 0.0f, h - 0.01f);
+    return true;
 }
 
 }  // namespace platform

@@ -18,8 +18,9 @@ public:
     enum class Action { None, Press, Release, Fullscreen };
 
     // Starts SDL's game controller support; without it there are no pads and
-    // nothing else changes.
-    Gamepads();
+    // nothing else changes. `announced`: the system tells when a pad comes
+    // (the browser's gamepadconnected), so none is looked for while none is open.
+    explicit Gamepads(bool announced = false);
     ~Gamepads();
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;
@@ -38,11 +39,17 @@ public:
     // The right stick of the pad that pulls furthest: each axis -1..1, 0 in
     // the dead zone.
     void pull(float& x, float& y) const;
+    // Moves a pointer at (x, y), in pixels of a w x h field, by the right
+    // stick for the time since the last call, and keeps it on the field.
+    // True when it moved.
+    bool steer(std::uint32_t nowMs, float& x, float& y, int w, int h);
 
 private:
     bool started_ = false;
+    bool announced_ = false;
     std::vector<SDL_GameController*> open_;
     std::uint32_t lastLook_ = 0;
+    std::uint32_t lastSteer_ = 0;
 };
 
 }  // namespace platform

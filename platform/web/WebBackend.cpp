@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/sdl/Gamepads.h"
 #include "platform/sdl/SdlCommon.h"
 
 // Hands the tab back to the browser until input arrives or the page clock
@@ -349,6 +350,12 @@ EM_JS(void, morvane_sound_release, (int key), {
     if (wave && A.playing && A.playing.buffer === wave.buffer) A.stop();
     A.waves.delete(key);
 });
+
+// A pad's Start: the page's fullscreen switch (a browser may refuse to go
+// fullscreen from a pad, which is no user gesture to it).
+EM_JS(void, morvane_fullscreen, (), {
+    if (Module.morvaneFullscreen) Module.morvaneFullscreen();
+});
 // clang-format on
 
 namespace platform {
@@ -371,11 +378,16 @@ public:
         // Web Audio: the context is made now, and the browser lets it run from
         // the first click on, which is the menu choice with its sound.
         morvane_audio_open();
+        // The browser shows pads only to the tab in front, and SDL's own
+        // check of the keyboard's focus would drop their presses in a page.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        pads_ = std::make_unique<Gamepads>(true);
         SDL_AddEventWatch(&wakeOnInput, nullptr);
     }
 
     ~WebBackend() override {
         SDL_DelEventWatch(&wakeOnInput, nullptr);
+        pads_.reset();
         closeWindow();
         SDL_Quit();
     }
@@ -402,6 +414,8 @@ public:
         emscripten_set_touchcancel_callback(canvas, nullptr, 0, nullptr);
         width_ = settings.clientWidth;
         height_ = settings.clientHeight;
+        padX_ = width_ / 2.0f;
+        padY_ = height_ / 2.0f;
         // Opaque black until the game draws.
         shown_.assign(static_cast<std::size_t>(width_) * height_, 0xFF000000u);
         morvane_open(static_cast<int>(reinterpret_cast<std::uintptr_t>(shown_.data())), width_, height_);
@@ -419,6 +433,10 @@ public:
             out = InputEvent{kinds[e[0]]};
             out.x = e[1];
             out.y = e[2];
+            // The pad's pointer goes on from wherever the mouse or a finger left it.
+            padX_ = e[1] + 0.5f;
+            padY_ = e[2] + 0.5f;
+            sentX_ = sentY_ = -1;
             out.button = e[3] == 3 ? mbRight : e[3] == 2 ? mbMiddle : mbLeft;
             out.doubleClick = e[4] != 0;
             return true;
@@ -426,19 +444,33 @@ public:
         return SdlBackendBase::pollEvent(out);
     }
 
-    void pumpEvents() override { SDL_PumpEvents(); }
+    // SDL reads the open pads as it gathers events; the right stick moves the pointer.
+    void pumpEvents() override {
+        SDL_PumpEvents();
+        if (!pads_->count() || !pads_->steer(tickCount(), padX_, padY_, width_, height_)) return;
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.x = static_cast<int>(padX_);
+        m.motion.y = static_cast<int>(padY_);
+        if (m.motion.x == sentX_ && m.motion.y == sentY_) return;
+        sentX_ = m.motion.x;
+        sentY_ = m.motion.y;
+        SDL_PushEvent(&m);
+    }
 
     void waitUntil(std::optional<std::uint32_t> tick) override {
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        // A pad says nothing by itself: while one is open, wake in time to read it.
+        const int padMs = pads_->pollWithin();
+        double now = std::floor(emscripten_get_now());
         if (!tick) {
-            morvane_wait(-1);
+            morvane_wait(padMs < 0 ? -1 : now + padMs);
             return;
         }
         // The instant the millisecond counter turns to `tick`, on the page clock.
-        double now = std::floor(emscripten_get_now());
         auto ahead = static_cast<std::int32_t>(*tick - static_cast<std::uint32_t>(static_cast<std::uint64_t>(now)));
         if (ahead <= 0) return;
-        morvane_wait(now + ahead);
+        morvane_wait(now + (padMs < 0 ? ahead : std::min(ahead, padMs)));
     }
 
     // The page clock, whole milliseconds, wrapping at 2^32 like the desktop's.
@@ -496,6 +528,23 @@ public:
 protected:
     bool muted() const override { return morvane_muted() != 0; }
 
+    // A pad's south button is a left press at its pointer, Start the fullscreen switch.
+    bool filter(SDL_Event& e, bool&) override {
+        Gamepads::Action action = Gamepads::Action::None;
+        if (!pads_->take(e, action)) return false;
+        if (action == Gamepads::Action::Fullscreen) morvane_fullscreen();
+        if (action != Gamepads::Action::Press && action != Gamepads::Action::Release) return true;
+        const bool down = action == Gamepads::Action::Press;
+        e = SDL_Event{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(padX_);
+        e.button.y = static_cast<int>(padY_);
+        return false;
+    }
+
 private:
     // A wave is known to the page by its address (0: none).
     static int key(const std::uint8_t* p) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(p)); }
@@ -504,6 +553,13 @@ private:
     int height_ = 0;
     // What the canvas shows, as the canvas takes it: R, G, B, A bytes.
     std::vector<std::uint32_t> shown_;
+    std::unique_ptr<Gamepads> pads_;
+    // The pads' pointer in field pixels, from the middle of the field, and
+    // where it was last handed to the game.
+    float padX_ = 0;
+    float padY_ = 0;
+    int sentX_ = -1;
+    int sentY_ = -1;
 };
 
 }  // namespace

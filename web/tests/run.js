@@ -151,34 +151,53 @@ async function fieldBox(page) {
 }
 const fieldPoint = (box, p) => ({ x: box.x + ((p.x + 0.5) / field.w) * box.width, y: box.y + ((p.y + 0.5) / field.h) * box.height });
 
-// Device pixels of the canvas on screen: for a whole scale s, every s x s
-// block must be one colour (columns and rows of equal width, none blurred).
-async function blocksUniform(page, box, dpr, s) {
+// Device pixels of the canvas and its frame on screen: for a whole scale s,
+// every s x s block of the field must be one colour (columns and rows of equal
+// width, none blurred); the t device pixels round the field must all be the
+// walls' dim colour, and the pixel beyond them the page's black.
+const wallsColour = [0x3c, 0x34, 0x3a];
+async function screenPixels(page, box, dpr, s, t) {
   const png = await page.screenshot({ scale: 'device' });
-  const crop = { x: Math.round(box.x * dpr), y: Math.round(box.y * dpr), w: Math.round(box.width * dpr), h: Math.round(box.height * dpr) };
-  return page.evaluate(async ({ data, s, crop }) => {
+  const field = { x: Math.round(box.x * dpr), y: Math.round(box.y * dpr), w: Math.round(box.width * dpr), h: Math.round(box.height * dpr) };
+  return page.evaluate(async ({ data, s, t, field, walls }) => {
     const blob = new Blob([Uint8Array.from(atob(data), (ch) => ch.charCodeAt(0))], { type: 'image/png' });
-    const bmp = await createImageBitmap(blob, crop.x, crop.y, crop.w, crop.h);
+    // The field with t + 1 pixels round it (beyond the screen's edge they read as black).
+    const m = t + 1;
+    const bmp = await createImageBitmap(blob, field.x - m, field.y - m, field.w + 2 * m, field.h + 2 * m);
     const c = new OffscreenCanvas(bmp.width, bmp.height);
     const g = c.getContext('2d');
     g.drawImage(bmp, 0, 0);
     const d = g.getImageData(0, 0, bmp.width, bmp.height).data;
+    const at = (x, y) => ((y + m) * bmp.width + x + m) * 4;
     let mixed = 0;
     let blocks = 0;
-    for (let by = 0; by + s <= bmp.height; by += s)
-      for (let bx = 0; bx + s <= bmp.width; bx += s) {
+    for (let by = 0; s && by + s <= field.h; by += s)
+      for (let bx = 0; bx + s <= field.w; bx += s) {
         blocks++;
-        const first = (by * bmp.width + bx) * 4;
+        const first = at(bx, by);
         let same = true;
         for (let y = by; y < by + s && same; y++)
           for (let x = bx; x < bx + s; x++) {
-            const i = (y * bmp.width + x) * 4;
+            const i = at(x, y);
             if (d[i] !== d[first] || d[i + 1] !== d[first + 1] || d[i + 2] !== d[first + 2]) { same = false; break; }
           }
         if (!same) mixed++;
       }
-    return { width: bmp.width, height: bmp.height, blocks, mixed };
-  }, { data: png.toString('base64'), s, crop });
+    // Round the field, by how far outside it a pixel is (1 to t: the frame, t + 1: beyond).
+    const ring = { n: 0, off: 0 };
+    const beyond = { n: 0, off: 0 };
+    for (let y = -m; y < field.h + m; y++)
+      for (let x = -m; x < field.w + m; x++) {
+        const out = Math.max(-x, -y, x - field.w + 1, y - field.h + 1, 0);
+        if (!out) continue;
+        const i = at(x, y);
+        const want = out <= t ? walls : [0, 0, 0];
+        const r = out <= t ? ring : beyond;
+        r.n++;
+        if (d[i] !== want[0] || d[i + 1] !== want[1] || d[i + 2] !== want[2]) r.off++;
+      }
+    return { width: field.w, height: field.h, blocks, mixed, ring, beyond };
+  }, { data: png.toString('base64'), s, t, field, walls: wallsColour });
 }
 
 // Checks the field's size and place: whole in the viewport, at the scale the
@@ -188,18 +207,23 @@ async function checkFit(page, label) {
   const same = await page.evaluate(() => window.__canvasIsField());
   check(`${label}: the canvas shows all the game drew`, same.ok, `${same.differ} field pixels differ`);
   const { box, view } = await fieldBox(page);
-  const inside = box.x >= -0.01 && box.y >= -0.01 && box.x + box.width <= view.w + 0.01 && box.y + box.height <= view.h + 0.01;
-  check(`${label}: the whole field is in the viewport`, inside,
-    `${fmt(box.width)} x ${fmt(box.height)} at ${fmt(box.x)}, ${fmt(box.y)} in ${view.w} x ${view.h}`);
   const L = view.layout;
+  const t = L.frame / view.dpr;
+  const inside = box.x - t >= -0.01 && box.y - t >= -0.01 && box.x + box.width + t <= view.w + 0.01 &&
+    box.y + box.height + t <= view.h + 0.01;
+  check(`${label}: the whole field and its frame are in the viewport`, inside,
+    `${fmt(box.width)} x ${fmt(box.height)} at ${fmt(box.x)}, ${fmt(box.y)}, framed by ${fmt(t)}, in ${view.w} x ${view.h}`);
   const devW = Math.round(box.width * view.dpr);
   const devH = Math.round(box.height * view.dpr);
+  const u = await screenPixels(page, box, view.dpr, L.smooth ? 0 : L.scale, L.frame);
+  check(`${label}: a frame of ${L.frame} device pixels (about a field pixel) in the walls' colour just outside the field, black beyond`,
+    L.frame >= 1 && L.frame <= Math.max(1, Math.ceil(L.scale)) && u.ring.off === 0 && u.beyond.off === 0,
+    `scale ${fmt(L.scale)}; ${u.ring.off} of ${u.ring.n} frame pixels and ${u.beyond.off} of ${u.beyond.n} beyond it otherwise`);
   if (!L.smooth) {
     check(`${label}: a whole ${L.scale} device pixels a field pixel`, devW === field.w * L.scale && devH === field.h * L.scale,
       `${devW} x ${devH} device pixels at DPR ${view.dpr}`);
-    const u = await blocksUniform(page, box, view.dpr, L.scale);
     check(`${label}: every field pixel is one ${L.scale} x ${L.scale} block of device pixels`,
-      u.width === devW && u.height === devH && u.mixed === 0, `${u.mixed} of ${u.blocks} blocks mixed, ${u.width} x ${u.height}`);
+      u.mixed === 0, `${u.mixed} of ${u.blocks} blocks mixed`);
   } else {
     const fills = Math.abs(devW - view.w * view.dpr) <= 1 || Math.abs(devH - view.h * view.dpr) <= 30 * view.dpr ||
       Math.abs(devW / field.w - devH / field.h) < 0.01;
@@ -355,7 +379,9 @@ async function desktop(browser, port, sent, reference, problems) {
 
     // Fullscreen from its button: the field then fits the whole screen.
     await page.locator('#fullscreen').click();
-    await page.waitForFunction(() => document.fullscreenElement, null, { timeout: 5000 }).catch(() => {});
+    // Until the page has heard of it: the element is set a frame before the event.
+    await page.waitForFunction(() => document.fullscreenElement && document.getElementById('fullscreen').textContent === 'Leave fullscreen',
+      null, { timeout: 5000 }).catch(() => {});
     const full = await page.evaluate(() => !!document.fullscreenElement && document.getElementById('fullscreen').textContent);
     check('the fullscreen button takes the screen', full === 'Leave fullscreen', String(full));
     if (full) await checkFit(page, 'fullscreen');
@@ -390,6 +416,18 @@ async function onScreen(browser, port, reference, problems, s) {
       const caption = await page.evaluate(() => document.getElementById('caption').innerText);
       check(`${s.name}: the caption tells how to play by touch`, /tap/i.test(caption) && /drag/i.test(caption) && !/mouse/i.test(caption), caption.trim());
     }
+    // The photosensitivity note, for the mouse and for touch: whole in view, clear of the field and its frame.
+    const note = await page.evaluate(() => {
+      const n = document.getElementById('note');
+      const r = n.getBoundingClientRect();
+      return { text: n.innerText, x: r.x, y: r.y, w: r.width, h: r.height };
+    });
+    const t = view.layout.frame / view.dpr;
+    const clear = note.x >= box.x + box.width + t || note.x + note.w <= box.x - t || note.y >= box.y + box.height + t ||
+      note.y + note.h <= box.y - t;
+    check(`${s.name}: the photosensitivity note shows whole, clear of the field`, /photosensitivity/i.test(note.text) && note.w > 0 &&
+      note.x >= 0 && note.y >= 0 && note.x + note.w <= view.w && note.y + note.h <= view.h && clear,
+      `${fmt(note.w)} x ${fmt(note.h)} at ${fmt(note.x)}, ${fmt(note.y)}`);
     const at = (p) => fieldPoint(box, p);
     if (s.touch) await page.touchscreen.tap(at(easy).x, at(easy).y);
     else await page.mouse.click(at(easy).x, at(easy).y);
@@ -600,6 +638,170 @@ async function nesting(browser, port, problems) {
   }
 }
 
+// A game pad as the browser's Gamepad API shows one (a standard mapping:
+// buttons 0 south, 9 Start, 14 and 15 the d-pad's left and right; axes 0 the
+// left stick's x, 2 and 3 the right stick), plugged in by the test. Counts the
+// page's reads of the pads.
+function fakeGamepad() {
+  const pad = {
+    id: 'Test pad (STANDARD GAMEPAD)', index: 0, connected: true, mapping: 'standard', timestamp: 1,
+    axes: [0, 0, 0, 0], buttons: Array.from({ length: 17 }, () => ({ pressed: false, touched: false, value: 0 })),
+  };
+  let plugged = false;
+  let reads = 0;
+  navigator.getGamepads = () => { reads++; return [plugged ? pad : null, null, null, null]; };
+  const announce = (type) => {
+    const e = new Event(type);
+    Object.defineProperty(e, 'gamepad', { value: pad });
+    window.dispatchEvent(e);
+  };
+  const changed = () => { pad.timestamp++; };
+  window.__pad = {
+    plug() { plugged = true; pad.connected = true; changed(); announce('gamepadconnected'); },
+    unplug() { plugged = false; pad.connected = false; changed(); announce('gamepaddisconnected'); },
+    button(i, down) { pad.buttons[i] = { pressed: down, touched: down, value: down ? 1 : 0 }; changed(); },
+    axis(i, v) { pad.axes[i] = v; changed(); },
+    // Holds an axis for ms by the page's own clock, then lets it go.
+    push(i, v, ms) { window.__pad.axis(i, v); return new Promise((r) => setTimeout(() => { window.__pad.axis(i, 0); r(); }, ms)); },
+    reads: () => reads,
+  };
+}
+
+// The page played with a pad alone: it costs nothing while none is plugged
+// in; then the right stick and the south button choose EASY, the south button
+// launches, the d-pad and the left stick move the bar, the balls are let go
+// and the south button takes the result picture away; Start leaves fullscreen.
+async function gamepad(browser, port, reference, problems) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 960 } });
+  const page = await context.newPage();
+  watchProblems(page, problems, 'gamepad');
+  await page.addInitScript(instrumentPage);
+  await page.addInitScript(fakeGamepad);
+  // Run in the page as a pad's input is to the browser, no user gesture
+  // (page.evaluate runs as one, which would let the page go fullscreen).
+  const cdp = await context.newCDPSession(page);
+  const inPage = async (fn, arg) => {
+    const r = await cdp.send('Runtime.evaluate', { expression: `(${fn})(${JSON.stringify(arg)})`, awaitPromise: true,
+      returnByValue: true, userGesture: false });
+    if (r.exceptionDetails) throw new Error(r.exceptionDetails.exception ? r.exceptionDetails.exception.description : r.exceptionDetails.text);
+    return r.result.value;
+  };
+  const pad = (f, ...args) => inPage((a) => window.__pad[a.f](...a.args), { f, args });
+  const press = async (b) => { await pad('button', b, true); await sleep(60); await pad('button', b, false); await sleep(60); };
+  const south = 0;
+  const start = 9;
+  try {
+    await page.goto(`http://127.0.0.1:${port}/`);
+    await waitForMenu(page);
+    const idleFrom = await pad('reads');
+    await sleep(2000);
+    const idleReads = (await pad('reads')) - idleFrom;
+    check('with no pad plugged in, the page does not read the pads', idleReads === 0, `${idleReads} reads in 2 s of the menu`);
+
+    await pad('plug');
+    await sleep(200);
+    // The pointer starts in the middle of the field (250, 210): full up to
+    // the top edge, then down at a twentieth of full speed (25 field pixels a
+    // second) for 4.8 s, into EASY's row (y 90 to 150).
+    await pad('push', 3, -1, 1000);
+    await pad('push', 3, 0.2 + 0.8 * Math.sqrt(0.05), 4800);
+    await press(south);
+    await sleep(1500);
+    const shown = await inPage(readWholeCanvas, null);
+    check('pad: the right stick and the south button choose EASY', reference.has(shown.hash), `hash ${shown.hash}`);
+
+    const below = { left: 0, top: 285, right: 500, bottom: 345 };
+    await press(south);
+    const positions = new Set();
+    for (let i = 0; i < 20; i++) {
+      const r = await inPage(readCanvas, below);
+      if (r.lit) positions.add(r.sum);
+      await sleep(40);
+    }
+    check('pad: the south button launches the ball', positions.size >= 3, `${positions.size} ball positions seen`);
+
+    const bar = { left: 0, top: barRows.top, right: 500, bottom: barRows.bottom };
+    const barAt = async () => (await inPage(readCanvas, bar)).left;
+    const moves = [];
+    for (const [what, hold, release] of [
+      ['d-pad left', () => pad('button', 14, true), () => pad('button', 14, false)],
+      ['d-pad right', () => pad('button', 15, true), () => pad('button', 15, false)],
+      ['left stick left', () => pad('axis', 0, -1), () => pad('axis', 0, 0)],
+      ['left stick right', () => pad('axis', 0, 0.6), () => pad('axis', 0, 0)],
+    ]) {
+      await hold();
+      await sleep(1000);
+      moves.push([what, await barAt()]);
+      await release();
+    }
+    const want = [0, barRightClamp, 0, barRightClamp];
+    check('pad: the d-pad and the left stick move the bar to each wall', moves.every(([, at], i) => at === want[i]),
+      moves.map(([what, at]) => `${what}: ${at}`).join(', '));
+    // The right stick moves the pointer, which the bar follows.
+    const stickFrom = await barAt();
+    await pad('push', 2, -1, 600);
+    await sleep(200);
+    const stickTo = await barAt();
+    check('pad: the right stick moves the pointer, and the bar after it', stickTo < stickFrom - 100,
+      `bar's left end from ${stickFrom} to ${stickTo}`);
+
+    // Every ball let go: the bar held away from the ball as it comes down,
+    // the south button pressed for each new one, until the result picture.
+    const lane = { left: 0, top: 300, right: 500, bottom: barRows.top - 1 };
+    const strip = { left: 0, top: 285, right: 170, bottom: 345 };
+    let pictured = false;
+    const playedFrom = Date.now();
+    let side = 0;
+    for (let i = 0; Date.now() - playedFrom < 120000; i++) {
+      if ((await inPage(readCanvas, strip)).lit > 2000) { pictured = true; break; }
+      const ball = await inPage(readCanvas, lane);
+      const away = ball.lit && ball.left < 250 ? 15 : ball.lit ? 14 : side;
+      if (away !== side) {
+        if (side) await pad('button', side, false);
+        await pad('button', away, true);
+        side = away;
+      }
+      if (i % 25 === 0) await press(south);
+      await sleep(40);
+    }
+    if (side) await pad('button', side, false);
+    check('pad: with the balls let go the game ends on its picture', pictured, `after ${fmt((Date.now() - playedFrom) / 1000)} s`);
+    await sleep(1500);
+    await press(south);
+    await sleep(500);
+    const menuBack = await inPage(() => ({ strip: window.__readCanvas({ left: 0, top: 0, right: 170, bottom: 420 }).lit,
+      buttons: window.__readCanvas({ left: 175, top: 100, right: 325, bottom: 270 }).lit }));
+    check('pad: the south button takes the result picture away, back to the menu', pictured && menuBack.strip === 0 &&
+      menuBack.buttons > 1000, `lit pixels: ${menuBack.strip} beside the buttons, ${menuBack.buttons} on them`);
+
+    // Start: browsers go fullscreen only after a click, tap or key, so from
+    // the pad it only leaves fullscreen.
+    const gesture = await inPage(() => navigator.userActivation.isActive);
+    await press(start);
+    await sleep(300);
+    const notFull = await inPage(() => !document.fullscreenElement);
+    await page.locator('#fullscreen').click();
+    await page.waitForFunction(() => document.getElementById('fullscreen').textContent === 'Leave fullscreen', null, { timeout: 5000 })
+      .catch(() => {});
+    await sleep(300);
+    await press(start);
+    await page.waitForFunction(() => !document.fullscreenElement && document.getElementById('fullscreen').textContent === 'Fullscreen',
+      null, { timeout: 5000 }).catch(() => {});
+    const left = await inPage(() => !document.fullscreenElement && document.getElementById('fullscreen').textContent);
+    check('pad: Start asks for no fullscreen without a gesture, and leaves fullscreen', !gesture && notFull && left === 'Fullscreen',
+      `user activation ${gesture}; after Start ${notFull ? 'not ' : ''}fullscreen; after the button and Start: ${left}`);
+
+    await pad('unplug');
+    await sleep(300);
+    const goneFrom = await pad('reads');
+    await sleep(2000);
+    const goneReads = (await pad('reads')) - goneFrom;
+    check('pad: once it is unplugged the page stops reading the pads', goneReads === 0, `${goneReads} reads in 2 s`);
+  } finally {
+    await context.close();
+  }
+}
+
 async function main() {
   const reference = new Set(
     execFileSync(referenceTool, [String(easy.x), String(easy.y), String(referenceSeconds)], { encoding: 'utf8' })
@@ -618,6 +820,7 @@ async function main() {
   try {
     await desktop(browser, port, sent, reference, problems);
     await nesting(browser, port, problems);
+    await gamepad(browser, port, reference, problems);
     for (const s of screens) await onScreen(browser, port, reference, problems, s);
     await offline(browser, reference, problems);
   } finally {
