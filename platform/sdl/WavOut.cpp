@@ -110,6 +110,7 @@ void WavOut::keep() {
                 lk.unlock();
                 SDL_CloseAudioDevice(id);
                 lk.lock();
+                lost_ = false;  // its thread has ended: the sound waits whole
             }
             continue;
         }
@@ -129,7 +130,7 @@ void WavOut::fill(Uint8* stream, int len) {
     auto* out = reinterpret_cast<std::int16_t*>(stream);
     std::size_t outFrames = static_cast<std::size_t>(len) / 4;
     std::size_t i = 0;
-    for (; i < outFrames && samples_ && pos_ < frames_; ++i, ++pos_) {
+    for (; i < outFrames && !lost_ && samples_ && pos_ < frames_; ++i, ++pos_) {
         std::int16_t l, r;
         if (channels_ == 2) {
             std::memcpy(&l, samples_ + pos_ * 4, 2);
@@ -253,7 +254,10 @@ void WavOut::play(const std::uint8_t* wav, std::size_t size) {
         channels_ = p.channels;
         pos_ = 0;
         ++plays_;
-        wake = device_ == 0 || SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+        bool lost = device_ != 0 && SDL_GetAudioDeviceStatus(device_) == SDL_AUDIO_STOPPED;
+        // Without a keeper nothing would open the device again, so nothing to hold back for.
+        if (lost && keeper_.joinable()) lost_ = true;
+        wake = device_ == 0 || lost;
     }
     // Only a let-go or lost device needs the keeper at once; otherwise it
     // sees the count at its next look.

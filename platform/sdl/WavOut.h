@@ -86,6 +86,9 @@ private:
     SDL_AudioDeviceID device_ = 0;  // changed by the keeper only
     unsigned plays_ = 0;            // counts play calls, so the keeper sees activity
     bool quit_ = false;
+    // Set when a sound is played on a lost device: that device's thread still
+    // calls us, and must not eat the start of the sound meant for the next one.
+    bool lost_ = false;
     const std::uint8_t* source_ = nullptr;  // the wave image being played
     const std::uint8_t* samples_ = nullptr;
     std::size_t frames_ = 0;
