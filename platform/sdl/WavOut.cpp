@@ -46,8 +46,7 @@ SDL_AudioDeviceID WavOut::open(SDL_AudioSpec& have) {
     want.freq = Rate;
     want.format = AUDIO_S16SYS;
     want.channels = 2;
-    // About 23 ms a buffer: a hit is heard with the frame that shows it.
-    want.samples = 512;
+    want.samples = BufferFrames;
     want.callback = &WavOut::callback;
     want.userdata = this;
     SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);

@@ -39,6 +39,8 @@ std::vector<std::int16_t> convertWav(const std::uint8_t* wav, std::size_t size);
 class WavOut {
 public:
     static constexpr int Rate = 22050;
+    // About 23 ms a buffer: a hit is heard with the frame that shows it.
+    static constexpr int BufferFrames = 512;
     // Silence for between one and two of these lets the device go; the game's
     // sounds come every few seconds in play, so it is kept through a game.
     static constexpr std::chrono::milliseconds DefaultRelease{4000};

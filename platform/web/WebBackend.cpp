@@ -78,10 +78,16 @@ EM_JS(void, morvane_presented, (), {
 });
 
 // Paints the field into the page's canvas: the pixels (RGBA, width x height
-// at `pixels`) of the rectangles marked since the last display frame, at most
-// once a frame. The page may give the canvas a whole multiple of the field's
-// size, for a sharp picture that it then scales smoothly; this draws at that
-// multiple. Module.morvaneRedraw() marks the whole field, after such a change.
+// at `pixels`) of the rectangles marked since the last paint, at each present
+// but no more often than the display shows frames. The canvas hands its
+// drawing to an OffscreenCanvas where the browser has one: its frames go
+// straight to the compositor, where a canvas drawn in place would cost the
+// page a whole frame of its own (style, layout, paint, commit) each time.
+// Frames come from the presents, not from requestAnimationFrame, which would
+// cost such a page frame by itself. The page may give the canvas a whole
+// multiple of the field's size (Module.morvaneSurface is what to resize), for
+// a sharp picture that it then scales smoothly; this draws at that multiple.
+// Module.morvaneRedraw() paints the whole field, after such a change.
 //
 // Input: pointer events on the canvas (mouse, touch and pen alike) in field
 // pixels, the pointer held by the canvas while a button is down so that a drag
@@ -90,27 +96,27 @@ EM_JS(void, morvane_presented, (), {
 // Tab from the page's buttons.
 EM_JS(void, morvane_open, (int pixels, int width, int height), {
     var canvas = Module.canvas;
-    var P = {rects: [], frame: 0, last: -1e9, image: null, scaled: null, ctx: null};
+    var surface = canvas;
+    if (canvas.transferControlToOffscreen) {
+        try {
+            surface = canvas.transferControlToOffscreen();
+        } catch (e) {
+        }
+    }
+    Module.morvaneSurface = surface;
+    var P = {rects: [], surface: surface, image: null, scaled: null, ctx: null, frameMs: 1000 / 60, credit: 1,
+             at: 0, timer: null};
     var image = function() {
         if (!P.image || P.image.data.buffer !== HEAPU8.buffer)
             P.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
         return P.image;
     };
     var paint = function() {
-        P.frame = 0;
         var rects = P.rects;
-        // A frame with nothing new ends a run of frames.
         if (!rects.length) return;
         P.rects = [];
-        // While the field keeps changing (in play, at every tick), the next
-        // frame is asked for here, once a frame, rather than by the present
-        // that comes first after it; a field changing now and then (the
-        // menu's buttons) is not worth a frame with nothing to paint.
-        var now = performance.now();
-        if (now - P.last < 40) P.frame = requestAnimationFrame(paint);
-        P.last = now;
-        var k = Math.max(1, Math.round(canvas.width / width));
-        if (!P.ctx || P.ctx.canvas !== canvas) P.ctx = canvas.getContext('2d', {alpha: false});
+        var k = Math.max(1, Math.round(surface.width / width));
+        if (!P.ctx) P.ctx = surface.getContext('2d', {alpha: false});
         var ctx = P.ctx;
         var img = image();
         var i, r;
@@ -121,7 +127,8 @@ EM_JS(void, morvane_open, (int pixels, int width, int height), {
             }
         } else {
             if (!P.scaled) {
-                P.scaled = document.createElement('canvas');
+                P.scaled = typeof OffscreenCanvas == 'function' ? new OffscreenCanvas(width, height)
+                                                                : document.createElement('canvas');
                 P.scaled.width = width;
                 P.scaled.height = height;
             }
@@ -137,6 +144,49 @@ EM_JS(void, morvane_open, (int pixels, int width, int height), {
         log.push(performance.now());
         if (log.length > 8192) log.splice(0, 4096);
     };
+    // A paint is due a frame's time after the last: each present adds the
+    // time since the one before, so 83 ticks a second paint as many times as
+    // a 60 Hz display shows. What a present could not paint, the next one
+    // does, or a timer when the game has stopped presenting.
+    P.present = function() {
+        var now = performance.now();
+        P.credit = Math.min(2, P.credit + (now - P.at) / P.frameMs);
+        P.at = now;
+        if (P.credit >= 1) {
+            P.credit -= 1;
+            if (P.timer != null) clearTimeout(P.timer);
+            P.timer = null;
+            paint();
+        } else if (P.timer == null) {
+            P.timer = setTimeout(function() {
+                P.timer = null;
+                P.present();
+            }, Math.ceil((1 - P.credit) * P.frameMs));
+        }
+    };
+    // The display's frame time, from a few frames' timestamps (at the start,
+    // and again when the page moves or changes size, perhaps to another screen).
+    var measuring = false;
+    var measure = function() {
+        if (measuring || typeof requestAnimationFrame != 'function') return;
+        measuring = true;
+        var stamps = [];
+        var frame = function(t) {
+            stamps.push(t);
+            if (stamps.length < 9) return requestAnimationFrame(frame);
+            measuring = false;
+            // A busy page misses frames: the beat is the middle of the gaps
+            // that miss none (no longer than one and a half of the shortest).
+            var gaps = stamps.slice(1).map(function(v, i) { return v - stamps[i]; }).sort(function(a, b) { return a - b; });
+            var single = gaps.filter(function(g) { return g <= gaps[0] * 1.5; });
+            var beat = single[single.length >> 1];
+            // Between 30 and 360 frames a second; else the guess stays.
+            if (beat >= 1000 / 360 && beat <= 1000 / 30) P.frameMs = beat;
+        };
+        requestAnimationFrame(frame);
+    };
+    measure();
+    window.addEventListener('resize', measure);
     // Overlapping or touching rectangles become one; past a few, all do.
     P.mark = function(x, y, w, h) {
         var r = [x, y, w, h];
@@ -161,10 +211,12 @@ EM_JS(void, morvane_open, (int pixels, int width, int height), {
             }, [width, height, 0, 0]);
             P.rects = [[b[0], b[1], b[2] - b[0], b[3] - b[1]]];
         }
-        if (!P.frame) P.frame = requestAnimationFrame(paint);
     };
     Module.morvanePresenter = P;
-    Module.morvaneRedraw = function() { P.mark(0, 0, width, height); };
+    Module.morvaneRedraw = function() {
+        P.mark(0, 0, width, height);
+        paint();
+    };
 
     var queue = Module.morvaneInput = [];
     var held = 0;
@@ -246,6 +298,10 @@ EM_JS(void, morvane_mark, (int x, int y, int w, int h), {
     Module.morvanePresenter.mark(x, y, w, h);
 });
 
+EM_JS(void, morvane_paint, (), {
+    Module.morvanePresenter.present();
+});
+
 EM_JS(int, morvane_muted, (), {
     return Module.morvaneMuted ? 1 : 0;
 });
@@ -260,8 +316,10 @@ EM_JS(int, morvane_muted, (), {
 // and a browser lets a context run only after a press on the page anyway.
 // As the desktop lets its device go, the context is suspended after a
 // stretch of silence (an open output mixes silence on two threads), and
-// resumed for the next sound.
-EM_JS(void, morvane_audio_open, (), {
+// resumed for the next sound. The browser is asked for the desktop's buffer
+// length, `latency` seconds: its smallest buffers would wake two audio
+// threads several hundred times a second for a lag no player hears.
+EM_JS(void, morvane_audio_open, (double latency), {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || typeof AudioBuffer != 'function') return;
     var A = (Module.morvaneAudio = {ctx: null, waves: new Map(), playing: null, quiet: null});
@@ -269,9 +327,13 @@ EM_JS(void, morvane_audio_open, (), {
     A.context = function() {
         if (A.ctx === null) {
             try {
-                A.ctx = new Context();
+                A.ctx = new Context({latencyHint: latency});
             } catch (e) {
-                A.ctx = undefined;
+                try {
+                    A.ctx = new Context();
+                } catch (e2) {
+                    A.ctx = undefined;
+                }
             }
         }
         return A.ctx;
@@ -375,9 +437,9 @@ public:
         SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
-        // Web Audio: the context is made now, and the browser lets it run from
-        // the first click on, which is the menu choice with its sound.
-        morvane_audio_open();
+        // Web Audio: the sounds' player is set up now, its context at the
+        // first sound, which follows the first click (the menu choice).
+        morvane_audio_open(static_cast<double>(WavOut::BufferFrames) / WavOut::Rate);
         // The browser shows pads only to the tab in front, and SDL's own
         // check of the keyboard's focus would drop their presses in a page.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
@@ -479,7 +541,7 @@ public:
     }
 
     // Copies the rectangles into the canvas's pixels (RGBA bytes) and marks
-    // them; the browser paints them at its next display frame.
+    // them for the page to paint.
     void present(const std::uint32_t* pixels, int pitch, const TRect* rects, int count) override {
         if (!window_) return;
         for (int i = 0; i < count; ++i) {
@@ -498,6 +560,7 @@ public:
             morvane_mark(left, top, right - left, bottom - top);
         }
         morvane_presented();
+        morvane_paint();
     }
 
     void playSound(const std::uint8_t* wav, std::size_t size) override {

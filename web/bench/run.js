@@ -73,7 +73,7 @@ function loadAverage() {
 
 // The x of the ball in the band above the bar, read from the canvas, or null.
 function ballInBand() {
-  const c = document.getElementById('canvas');
+  const c = (window.Module && Module.morvaneSurface) || document.getElementById('canvas');
   if (!c || !c.getContext) return null;
   const k = c.width / 500;
   const g = c.getContext('2d');

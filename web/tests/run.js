@@ -81,8 +81,10 @@ function instrumentPage() {
   // multiple of the field the canvas holds: FNV-1a of its RGB bytes (the
   // reference tool's hash), and in a region the count of lit pixels, a sum
   // that changes when they move, and the leftmost lit column.
+  // What the canvas shows is drawn into the surface it handed its drawing to.
+  const surface = () => (window.Module && Module.morvaneSurface) || document.getElementById('canvas');
   window.__readCanvas = (region, withHash) => {
-    const c = document.getElementById('canvas');
+    const c = surface();
     const k = c.width / 500;
     const d = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     const px = (x, y) => (y * k * c.width + x * k) * 4;
@@ -121,7 +123,7 @@ function instrumentPage() {
       if (tries < 60) return resolve(window.__canvasIsField(tries + 1));
       return resolve({ ok: false, differ: -2 });
     }
-    const c = document.getElementById('canvas');
+    const c = surface();
     const k = c.width / 500;
     const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
     const want = P.image ? P.image.data : null;
