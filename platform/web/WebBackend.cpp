@@ -23,7 +23,10 @@
 // which come back at once. The tick is due anywhere in its millisecond, so a
 // timer that overshoots by less than that is still on time. A timer only ever
 // posts a message: a browser stretches timers set from timers, chained five
-// deep, to 4 ms, and a message starts the chain afresh.
+// deep, to 4 ms, and a message starts the chain afresh. Input wakes the loop
+// at once, but for a wait of no more than a tick: the tick's own wake comes
+// soon enough, and handles the input first (the bar and the ball move only
+// at ticks), without a turn of the loop for every move of the pointer.
 // clang-format off
 EM_JS(void, morvane_wait, (double targetMs), {
     Asyncify.handleSleep(function(wakeUp) {
@@ -37,7 +40,9 @@ EM_JS(void, morvane_wait, (double targetMs), {
             wakeUp();
         };
         // Called from the input handlers: resume once they have returned.
-        Module.morvaneWake = function() { Promise.resolve().then(wake); };
+        Module.morvaneWake = function() {
+            if (targetMs < 0 || targetMs - performance.now() > 12) Promise.resolve().then(wake);
+        };
         if (targetMs < 0) return;
         if (!Module.morvaneChannel) Module.morvaneChannel = new MessageChannel();
         var channel = Module.morvaneChannel;
