@@ -235,6 +235,21 @@ async function checkFit(page, label) {
   return { box, view };
 }
 
+// When the first lit menu frame was painted, in the page's own clock (0 is
+// the request for the page): looked for from the moment the page commits, a
+// few times a second so as to slow its start as little as may be, and timed
+// by the paint itself, which comes a menu animation step (128 ms) from any other.
+async function firstMenuFrame(page, url) {
+  const buttons = { left: 175, top: 100, right: 325, bottom: 270 };
+  await page.goto(url, { waitUntil: 'commit' });
+  return (await page.waitForFunction((r) => {
+    const paints = window.Module && Module.morvanePaints;
+    if (!paints || !Module.morvanePresenter || paints.length === window.__paintsSeen) return false;
+    window.__paintsSeen = paints.length;
+    return window.__readCanvas(r).lit > 0 && paints[paints.length - 1];
+  }, buttons, { polling: 50, timeout: 30000 })).jsonValue();
+}
+
 async function waitForMenu(page) {
   const buttons = { left: 175, top: 100, right: 325, bottom: 270 };
   return (await page.waitForFunction((r) => {
@@ -258,7 +273,7 @@ async function desktop(browser, port, sent, reference, problems) {
   await page.addInitScript(instrumentPage);
   try {
     for (const k of Object.keys(sent)) delete sent[k];
-    const menuAt = await (async () => { await page.goto(`http://127.0.0.1:${port}/`); return waitForMenu(page); })();
+    const menuAt = await firstMenuFrame(page, `http://127.0.0.1:${port}/`);
     const loaded = await page.evaluate(() => ({
       title: document.title,
       icon: document.querySelector('link[rel=icon]').href,
