@@ -102,7 +102,8 @@ EM_JS(void, morvane_presented, (), {
 EM_JS(void, morvane_open, (int pixels, int width, int height), {
     var canvas = Module.canvas;
     var surface = canvas;
-    if (canvas.transferControlToOffscreen) {
+    // Only where the handed-over canvas can be drawn in 2D (some browsers had one without the other).
+    if (canvas.transferControlToOffscreen && typeof OffscreenCanvasRenderingContext2D == 'function') {
         try {
             surface = canvas.transferControlToOffscreen();
         } catch (e) {

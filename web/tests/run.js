@@ -411,7 +411,9 @@ async function desktop(browser, port, sent, reference, problems) {
 // drag moves the bar, by touch where the screen is a phone's.
 const screens = [
   { name: '1920x1080', viewport: { width: 1920, height: 1080 }, dpr: 1 },
-  { name: '1280x720', viewport: { width: 1280, height: 720 }, dpr: 1, resizeTo: { width: 1920, height: 1080 } },
+  // A browser that cannot hand a canvas's drawing over: the page draws in the canvas itself.
+  { name: '1280x720 without OffscreenCanvas', viewport: { width: 1280, height: 720 }, dpr: 1, resizeTo: { width: 1920, height: 1080 },
+    noOffscreen: true },
   { name: '1280x720 at 150 %', viewport: { width: 1280, height: 720 }, dpr: 1.5 },
   { name: '1280x720 at 200 %', viewport: { width: 1280, height: 720 }, dpr: 2, resizeTo: { width: 844, height: 390 } },
   { name: '3840x2160', viewport: { width: 3840, height: 2160 }, dpr: 1 },
@@ -425,9 +427,13 @@ async function onScreen(browser, port, reference, problems, s) {
   const page = await context.newPage();
   watchProblems(page, problems, s.name);
   await page.addInitScript(instrumentPage);
+  if (s.noOffscreen) await page.addInitScript(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
   try {
     await page.goto(`http://127.0.0.1:${port}/`);
     await waitForMenu(page);
+    const drawnIn = await page.evaluate(() => (Module.morvaneSurface === document.getElementById('canvas') ? 'canvas' : Module.morvaneSurface.constructor.name));
+    check(`${s.name}: the field is drawn ${s.noOffscreen ? 'in the canvas itself' : 'through an OffscreenCanvas'}`,
+      drawnIn === (s.noOffscreen ? 'canvas' : 'OffscreenCanvas'), drawnIn);
     let { box, view } = await checkFit(page, s.name);
     if (s.touch) {
       const caption = await page.evaluate(() => document.getElementById('caption').innerText);
