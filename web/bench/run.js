@@ -60,6 +60,34 @@ function browserTicks() {
   return out;
 }
 
+// The same per thread, keyed by the process's kind (browser, renderer,
+// gpu-process, utility) and the thread's name: where the time goes.
+function threadTicks(pids) {
+  const out = new Map();
+  for (const pid of pids.keys()) {
+    let kind;
+    let tasks;
+    try {
+      kind = (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/) || [, 'browser'])[1];
+      tasks = fs.readdirSync(`/proc/${pid}/task`);
+    } catch {
+      continue;
+    }
+    for (const tid of tasks) {
+      let stat;
+      try {
+        stat = fs.readFileSync(`/proc/${pid}/task/${tid}/stat`, 'utf8');
+      } catch {
+        continue;
+      }
+      const name = stat.slice(stat.indexOf('(') + 1, stat.lastIndexOf(')')).replace(/[0-9]+$/, '');
+      const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
+      out.set(`${pid}/${tid}`, { key: `${kind} ${name}`, ticks: Number(f[11]) + Number(f[12]) });
+    }
+  }
+  return out;
+}
+
 // Ticks spent between two readings; a process that ended in between is missed.
 function spent(before, after) {
   let sum = 0;
@@ -112,12 +140,18 @@ async function drive(page, box, ms, follow) {
 
 async function measure(page, box, ms, mode) {
   const before = browserTicks();
+  const threadsBefore = threadTicks(before);
   const t0 = process.hrtime.bigint();
   if (mode === 'idle') await sleep(ms);
   else await drive(page, box, ms, mode === 'follow');
   const wall = Number(process.hrtime.bigint() - t0) / 1e9;
   const after = browserTicks();
-  return { cpu: (spent(before, after) / hz / wall) * 100, processes: after.size };
+  const threads = new Map();
+  for (const [id, t] of threadTicks(after)) {
+    const d = t.ticks - ((threadsBefore.get(id) || {}).ticks || 0);
+    threads.set(t.key, (threads.get(t.key) || 0) + (d / hz / wall) * 100);
+  }
+  return { cpu: (spent(before, after) / hz / wall) * 100, processes: after.size, threads };
 }
 
 async function openGame(context, port) {
@@ -208,6 +242,14 @@ async function main() {
   const head = ['figure', 'measured', 'goal', 'blank page'];
   const widths = head.map((h, i) => Math.max(h.length, ...rows.map((r) => r[i].length)));
   for (const r of [head, ...rows]) console.log(r.map((c, i) => c.padEnd(widths[i])).join('  '));
+  // Where the time goes: each thread's median share, the largest first
+  // (a process's main thread goes by the program's name, chromium).
+  for (const name of ['play sweep', 'menu idle']) {
+    const keys = new Set(results[name].flatMap((r) => [...r.threads.keys()]));
+    const shares = [...keys].map((k) => [k, median(results[name].map((r) => r.threads.get(k) || 0))]);
+    const top = shares.sort((a, b) => b[1] - a[1]).filter(([, v]) => v >= 0.1).slice(0, 10);
+    console.log(`${name}, by thread (medians): ${top.map(([k, v]) => `${k} ${v.toFixed(1)}`).join(', ')}`);
+  }
 }
 
 main().catch((e) => {
