@@ -158,6 +158,7 @@ EM_JS(void, morvane_open, (int pixels, int width, int height), {
         var now = performance.now();
         P.credit = Math.min(2, P.credit + (now - P.at) / P.frameMs);
         P.at = now;
+        if (!P.rects.length) return;
         if (P.credit >= 1) {
             P.credit -= 1;
             if (P.timer != null) clearTimeout(P.timer);
@@ -547,23 +548,34 @@ public:
     }
 
     // Copies the rectangles into the canvas's pixels (RGBA bytes) and marks
-    // them for the page to paint.
+    // for the page to paint only the part of each that changed: the game
+    // redraws the ball every tick, also while it rests on the bar, and a
+    // paint of the same pixels still costs the browser a whole frame.
     void present(const std::uint32_t* pixels, int pitch, const TRect* rects, int count) override {
         if (!window_) return;
+        const auto rgba = [](std::uint32_t p) {
+            return 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
+        };
         for (int i = 0; i < count; ++i) {
             int left = std::max(0, rects[i].Left), top = std::max(0, rects[i].Top);
             int right = std::min(width_, rects[i].Right), bottom = std::min(height_, rects[i].Bottom);
             if (left >= right || top >= bottom) continue;
+            int x0 = right, x1 = left, y0 = bottom, y1 = top;
             for (int y = top; y < bottom; ++y) {
                 const auto* in = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
                                                                         static_cast<std::size_t>(y) * pitch);
                 std::uint32_t* to = &shown_[static_cast<std::size_t>(y) * width_];
-                for (int x = left; x < right; ++x) {
-                    std::uint32_t p = in[x];
-                    to[x] = 0xFF000000u | (p & 0x0000FF00u) | ((p >> 16) & 0xFFu) | ((p & 0xFFu) << 16);
-                }
+                int from = left, end = right;
+                while (from < end && to[from] == rgba(in[from])) ++from;
+                if (from == end) continue;
+                while (to[end - 1] == rgba(in[end - 1])) --end;
+                for (int x = from; x < end; ++x) to[x] = rgba(in[x]);
+                x0 = std::min(x0, from);
+                x1 = std::max(x1, end);
+                y0 = std::min(y0, y);
+                y1 = y + 1;
             }
-            morvane_mark(left, top, right - left, bottom - top);
+            if (x0 < x1) morvane_mark(x0, y0, x1 - x0, y1 - y0);
         }
         morvane_presented();
         morvane_paint();
