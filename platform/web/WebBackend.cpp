@@ -17,26 +17,24 @@
 #include "platform/sdl/SdlCommon.h"
 
 // Hands the tab back to the browser until input arrives or the page clock
-// reaches targetMs (never, when it is negative). Timers do the waiting, each
-// aimed at or before the target (a browser counts their delays in whole
-// milliseconds); only the last half millisecond is waited out with messages,
-// which come back at once. The tick is due anywhere in its millisecond, so a
-// timer that overshoots by less than that is still on time. A timer only ever
-// posts a message: a browser stretches timers set from timers, chained five
-// deep, to 4 ms, and a message starts the chain afresh. Input wakes the loop
-// at once, but for a wait of no more than a tick: the tick's own wake comes
-// soon enough, and handles the input first (the bar and the ball move only
-// at ticks), without a turn of the loop for every move of the pointer.
+// reaches targetMs (never, when it is negative). Delayed tasks do the
+// waiting, each aimed at or before the target (a browser counts their delays
+// in whole milliseconds); only the last half millisecond is waited out with
+// tasks that run at once. The tick is due anywhere in its millisecond, so a
+// task that overshoots by less than that is still on time. Input wakes the
+// loop at once, but for a wait of no more than a tick: the tick's own wake
+// comes soon enough, and handles the input first (the bar and the ball move
+// only at ticks), without a turn of the loop for every move of the pointer.
 // clang-format off
 EM_JS(void, morvane_wait, (double targetMs), {
     Asyncify.handleSleep(function(wakeUp) {
         var done = false;
-        var timer = null;
+        var cancel = null;
         var wake = function() {
             if (done) return;
             done = true;
             Module.morvaneWake = null;
-            if (timer != null) clearTimeout(timer);
+            if (cancel) cancel();
             wakeUp();
         };
         // Called from the input handlers: resume once they have returned.
@@ -44,30 +42,57 @@ EM_JS(void, morvane_wait, (double targetMs), {
             if (targetMs < 0 || targetMs - performance.now() > 12) Promise.resolve().then(wake);
         };
         if (targetMs < 0) return;
-        if (!Module.morvaneChannel) Module.morvaneChannel = new MessageChannel();
-        var channel = Module.morvaneChannel;
-        // A message still on its way from an earlier wait is not ours.
-        var id = (Module.morvaneWaitId = (Module.morvaneWaitId | 0) + 1);
-        var post = function() {
-            timer = null;
-            channel.port2.postMessage(id);
-        };
+        var later = Module.morvaneLater || (Module.morvaneLater = morvaneLaterFn());
         var step = function() {
+            cancel = null;
             if (done) return;
             var left = targetMs - performance.now();
-            if (left <= 0) {
-                wake();
-            } else if (left <= 0.5) {
-                channel.port2.postMessage(id);
-            } else {
-                timer = setTimeout(post, Math.max(1, Math.floor(left)));
-            }
-        };
-        channel.port1.onmessage = function(e) {
-            if (e.data == id) step();
+            if (left <= 0) wake();
+            else cancel = later(step, left <= 0.5 ? 0 : Math.max(1, Math.floor(left)));
         };
         step();
     });
+    // Runs f as a task of its own after ms milliseconds (0: as soon as the
+    // page has had its turn); returns what cancels it. A timer by itself
+    // where it cannot be stretched: a browser stretches timers set from
+    // timers, chained five deep, to 4 ms. A shorter one is set from a task
+    // that is no timer's, which starts the chain afresh: one the task
+    // scheduler runs at once (its own delays are not kept to the
+    // millisecond), or else a message, which costs more (it goes through the
+    // browser's message pipes).
+    function morvaneLaterFn() {
+        var soon;
+        if (typeof scheduler == 'object' && scheduler && typeof scheduler.postTask == 'function') {
+            soon = function(f) {
+                scheduler.postTask(f).catch(function() {});
+            };
+        } else {
+            var channel = new MessageChannel();
+            var queue = [];
+            channel.port1.onmessage = function() {
+                var f = queue.shift();
+                if (f) f();
+            };
+            soon = function(f) {
+                queue.push(f);
+                channel.port2.postMessage(0);
+            };
+        }
+        return function(f, ms) {
+            var live = true;
+            var timer = null;
+            var run = function() {
+                timer = null;
+                if (live) f();
+            };
+            if (ms >= 4) timer = setTimeout(run, ms);
+            else soon(ms > 0 ? function() { if (live) timer = setTimeout(run, ms); } : run);
+            return function() {
+                live = false;
+                if (timer != null) clearTimeout(timer);
+            };
+        };
+    }
 });
 
 // Input arrived while the loop may be waiting for it.
