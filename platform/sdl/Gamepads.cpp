@@ -21,7 +21,18 @@ float stick(SDL_GameController* c, SDL_GameControllerAxis axis) {
 }  // namespace
 
 Gamepads::Gamepads(bool announced) : announced_(announced) {
-    started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    started_ = available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+}
+
+void Gamepads::look(bool on) {
+    if (!available_ || on == started_ || (!on && !open_.empty())) return;
+    if (on) {
+        // Pads already known to the system come back as newly added.
+        started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+    } else {
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+        started_ = false;
+    }
 }
 
 Gamepads::~Gamepads() {

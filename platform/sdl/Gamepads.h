@@ -26,6 +26,10 @@ public:
     Gamepads& operator=(const Gamepads&) = delete;
 
     bool started() const { return started_; }
+    // Stops looking for pads, while none is open, or looks again: where
+    // looking costs by itself (a browser polls the pads for as long as a page
+    // listens for them).
+    void look(bool on);
     int count() const { return static_cast<int>(open_.size()); }
     // SDL reads the pads only when asked, or when it gathers the window
     // system's events: reads them now if any is open, and looks for new ones
@@ -46,6 +50,8 @@ public:
 
 private:
     bool started_ = false;
+    // The system has pads to offer: looking again may start them again.
+    bool available_ = false;
     bool announced_ = false;
     std::vector<SDL_GameController*> open_;
     std::uint32_t lastLook_ = 0;

@@ -524,6 +524,7 @@ public:
             }
             static constexpr InputEvent::Kind kinds[] = {InputEvent::Kind::MouseMove, InputEvent::Kind::MouseDown,
                                                          InputEvent::Kind::MouseUp};
+            handAt_ = tickCount();
             out = InputEvent{kinds[e[0]]};
             out.x = e[1];
             out.y = e[2];
@@ -541,6 +542,7 @@ public:
     // SDL reads the open pads as it gathers events; the right stick moves the pointer.
     void pumpEvents() override {
         SDL_PumpEvents();
+        pads_->look(handsIdleMs() < 0);
         if (!pads_->count() || !pads_->steer(tickCount(), padX_, padY_, width_, height_)) return;
         SDL_Event m{};
         m.type = SDL_MOUSEMOTION;
@@ -554,8 +556,11 @@ public:
 
     void waitUntil(std::optional<std::uint32_t> tick) override {
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
-        // A pad says nothing by itself: while one is open, wake in time to read it.
-        const int padMs = pads_->pollWithin();
+        // A pad says nothing by itself: while one is open, wake in time to
+        // read it; and look for pads again once the hands are idle.
+        int padMs = pads_->pollWithin();
+        const int idleIn = handsIdleMs();
+        if (idleIn >= 0) padMs = padMs < 0 ? idleIn : std::min(padMs, idleIn);
         double now = std::floor(emscripten_get_now());
         if (!tick) {
             morvane_wait(padMs < 0 ? -1 : now + padMs);
@@ -636,6 +641,7 @@ protected:
 
     // A pad's south button is a left press at its pointer, Start the fullscreen switch.
     bool filter(SDL_Event& e, bool&) override {
+        if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) handAt_ = tickCount();
         Gamepads::Action action = Gamepads::Action::None;
         if (!pads_->take(e, action)) return false;
         if (action == Gamepads::Action::Fullscreen) morvane_fullscreen();
@@ -652,6 +658,21 @@ protected:
     }
 
 private:
+    // A page that listens for pads makes the browser poll them for as long as
+    // it does, over a percent of a core: while the mouse, a finger or the keys
+    // are in use and no pad is open, none is looked for. Milliseconds until
+    // the hands count as idle again, or -1 when they do.
+    static constexpr std::uint32_t HandsIdleMs = 2000;
+    int handsIdleMs() {
+        if (!handAt_) return -1;
+        const std::uint32_t since = tickCount() - *handAt_;
+        if (since >= HandsIdleMs) {
+            handAt_.reset();
+            return -1;
+        }
+        return static_cast<int>(HandsIdleMs - since);
+    }
+
     // A wave is known to the page by its address (0: none).
     static int key(const std::uint8_t* p) { return static_cast<int>(reinterpret_cast<std::uintptr_t>(p)); }
 
@@ -666,6 +687,8 @@ private:
     float padY_ = 0;
     int sentX_ = -1;
     int sentY_ = -1;
+    // When the mouse, a finger or a key was last used.
+    std::optional<std::uint32_t> handAt_;
 };
 
 }  // namespace

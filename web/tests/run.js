@@ -679,6 +679,18 @@ function fakeGamepad() {
     window.dispatchEvent(e);
   };
   const changed = () => { pad.timestamp++; };
+  // Whether the page listens for pads: the browser polls them while it does.
+  const listening = new Set();
+  const add = window.addEventListener;
+  const remove = window.removeEventListener;
+  window.addEventListener = function (type, f, ...rest) {
+    if (type === 'gamepadconnected') listening.add(f);
+    return add.call(this, type, f, ...rest);
+  };
+  window.removeEventListener = function (type, f, ...rest) {
+    if (type === 'gamepadconnected') listening.delete(f);
+    return remove.call(this, type, f, ...rest);
+  };
   window.__pad = {
     plug() { plugged = true; pad.connected = true; changed(); announce('gamepadconnected'); },
     unplug() { plugged = false; pad.connected = false; changed(); announce('gamepaddisconnected'); },
@@ -687,6 +699,7 @@ function fakeGamepad() {
     // Holds an axis for ms by the page's own clock, then lets it go.
     push(i, v, ms) { window.__pad.axis(i, v); return new Promise((r) => setTimeout(() => { window.__pad.axis(i, 0); r(); }, ms)); },
     reads: () => reads,
+    listening: () => listening.size > 0,
   };
 }
 
@@ -720,6 +733,22 @@ async function gamepad(browser, port, reference, problems) {
     await sleep(2000);
     const idleReads = (await pad('reads')) - idleFrom;
     check('with no pad plugged in, the page does not read the pads', idleReads === 0, `${idleReads} reads in 2 s of the menu`);
+    // While the mouse is in use the page does not listen for pads; once it
+    // has rested two seconds, it listens again.
+    const idleListening = await pad('listening');
+    const { box } = await fieldBox(page);
+    for (let i = 0; i < 10; i++) {
+      await page.mouse.move(box.x + box.width * (0.1 + 0.08 * i), box.y + box.height * 0.9);
+      await sleep(50);
+    }
+    // Left where the pad's pointer starts, which goes on from the mouse's.
+    const middle = fieldPoint(box, { x: 250, y: 210 });
+    await page.mouse.move(middle.x, middle.y);
+    const mouseListening = await pad('listening');
+    await sleep(2500);
+    const restedListening = await pad('listening');
+    check('pads are listened for but while the mouse is in use', idleListening && !mouseListening && restedListening,
+      `listening: idle ${idleListening}, moving the mouse ${mouseListening}, 2.5 s after ${restedListening}`);
 
     await pad('plug');
     await sleep(200);
