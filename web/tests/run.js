@@ -820,9 +820,15 @@ async function gamepad(browser, port, reference, problems) {
     check('pad: with the balls let go the game ends on its picture', pictured, `after ${fmt((Date.now() - playedFrom) / 1000)} s`);
     await sleep(1500);
     await press(south);
-    await sleep(500);
-    const menuBack = await inPage(() => ({ strip: window.__readCanvas({ left: 0, top: 0, right: 170, bottom: 420 }).lit,
-      buttons: window.__readCanvas({ left: 175, top: 100, right: 325, bottom: 270 }).lit }));
+    // The menu's buttons pulse, and are dark at the bottom of each pulse:
+    // looked at until they are lit.
+    let menuBack;
+    for (let i = 0; i < 20; i++) {
+      menuBack = await inPage(() => ({ strip: window.__readCanvas({ left: 0, top: 0, right: 170, bottom: 420 }).lit,
+        buttons: window.__readCanvas({ left: 175, top: 100, right: 325, bottom: 270 }).lit }));
+      if (menuBack.buttons > 1000) break;
+      await sleep(100);
+    }
     check('pad: the south button takes the result picture away, back to the menu', pictured && menuBack.strip === 0 &&
       menuBack.buttons > 1000, `lit pixels: ${menuBack.strip} beside the buttons, ${menuBack.buttons} on them`);
 
