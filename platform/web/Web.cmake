@@ -20,8 +20,8 @@ add_link_options(-fexceptions)
 # A page is downloaded before it plays: the game's code is built for size and
 # optimised as a whole at the link, which then shrinks the whole program
 # (wasm-opt) and its JavaScript.
-add_compile_options(-Oz -flto)
-add_link_options(-Oz -flto)
+add_compile_options(-Oz -flto -mbulk-memory)
+add_link_options(-Oz -flto -mbulk-memory)
 
 # Asyncify rewrites each function that may be on the stack while the loop
 # waits, and left to itself it takes nearly all of them (any indirect call
