@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -556,6 +557,11 @@ public:
 
     void waitUntil(std::optional<std::uint32_t> tick) override {
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
+        // A wave is readied for the page while the loop has time to spare,
+        // one a wait.
+        if (!unready_.empty() &&
+            (!tick || static_cast<std::int32_t>(*tick - tickCount()) > static_cast<std::int32_t>(SpareMs)))
+            ready(unready_.begin()->first);
         // A pad says nothing by itself: while one is open, wake in time to
         // read it; and look for pads again once the hands are idle.
         int padMs = pads_->pollWithin();
@@ -613,28 +619,22 @@ public:
 
     void playSound(const std::uint8_t* wav, std::size_t size) override {
         if (muted()) wav = nullptr;
+        ready(wav);
         morvane_sound_play(key(wav), static_cast<int>(size));
     }
 
-    // Read as the desktop's output reads it (16-bit PCM at its rate as it
-    // is, anything else converted by SDL), so that the same waves play, or
-    // fail to, on both.
+    // The waves come while the game starts, which is not to wait for the
+    // page to turn them into its own buffers: that is done at the first
+    // play, or before, in the loop's spare time (see waitUntil).
     void soundLoaded(const std::uint8_t* wav, std::size_t size) override {
-        if (!wav || size == 0) return morvane_sound_release(key(wav));
-        PcmView v;
-        std::vector<std::int16_t> converted;
-        if (!findPcm16(wav, size, v) || v.rate != WavOut::Rate) {
-            converted = convertWav(wav, size);
-            v.samples = reinterpret_cast<const std::uint8_t*>(converted.data());
-            v.frames = converted.size() / 2;
-            v.channels = 2;
-            v.rate = WavOut::Rate;
-        }
-        morvane_sound_load(key(wav), static_cast<int>(size), key(v.samples), static_cast<int>(v.frames), v.channels,
-                           v.rate);
+        morvane_sound_release(key(wav));
+        if (wav && size != 0) unready_[wav] = size;
     }
 
-    void soundReleased(const std::uint8_t* wav) override { morvane_sound_release(key(wav)); }
+    void soundReleased(const std::uint8_t* wav) override {
+        unready_.erase(wav);
+        morvane_sound_release(key(wav));
+    }
 
 protected:
     bool muted() const override { return morvane_muted() != 0; }
@@ -658,6 +658,30 @@ protected:
     }
 
 private:
+    // Hands a wave noted by soundLoaded to the page, read as the desktop's
+    // output reads it (16-bit PCM at its rate as it is, anything else
+    // converted by SDL), so that the same waves play, or fail to, on both.
+    void ready(const std::uint8_t* wav) {
+        auto it = unready_.find(wav);
+        if (it == unready_.end()) return;
+        const std::size_t size = it->second;
+        unready_.erase(it);
+        PcmView v;
+        std::vector<std::int16_t> converted;
+        if (!findPcm16(wav, size, v) || v.rate != WavOut::Rate) {
+            converted = convertWav(wav, size);
+            v.samples = reinterpret_cast<const std::uint8_t*>(converted.data());
+            v.frames = converted.size() / 2;
+            v.channels = 2;
+            v.rate = WavOut::Rate;
+        }
+        morvane_sound_load(key(wav), static_cast<int>(size), key(v.samples), static_cast<int>(v.frames), v.channels,
+                           v.rate);
+    }
+
+    // A wait must have this long to spare for a wave to be readied first.
+    static constexpr std::uint32_t SpareMs = 30;
+
     // A page that listens for pads makes the browser poll them for as long as
     // it does, over a percent of a core: while the mouse, a finger or the keys
     // are in use and no pad is open, none is looked for. Milliseconds until
@@ -689,6 +713,8 @@ private:
     int sentY_ = -1;
     // When the mouse, a finger or a key was last used.
     std::optional<std::uint32_t> handAt_;
+    // Waves the game has loaded that the page has yet to be given, and their sizes.
+    std::map<const std::uint8_t*, std::size_t> unready_;
 };
 
 }  // namespace
