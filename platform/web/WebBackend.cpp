@@ -314,6 +314,9 @@ EM_JS(void, morvane_open, (int pixels, int width, int height), {
         Module.morvaneMuted = !on;
         push([3, 0, 0, 0, 0]);
     };
+    // The field black at once: only pixels that change are painted later, and
+    // a canvas not yet painted shows what lies under it (the walls' colour).
+    Module.morvaneRedraw();
     if (Module.morvaneOpened) Module.morvaneOpened();
 });
 

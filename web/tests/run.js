@@ -198,7 +198,13 @@ async function screenPixels(page, box, dpr, s, t) {
         r.n++;
         if (d[i] !== want[0] || d[i + 1] !== want[1] || d[i + 2] !== want[2]) r.off++;
       }
-    return { width: field.w, height: field.h, blocks, mixed, ring, beyond };
+    let lit = 0;
+    for (let y = 0; y < field.h; y++)
+      for (let x = 0; x < field.w; x++) {
+        const i = at(x, y);
+        if (d[i] || d[i + 1] || d[i + 2]) lit++;
+      }
+    return { width: field.w, height: field.h, blocks, mixed, ring, beyond, lit };
   }, { data: png.toString('base64'), s, t, field, walls: wallsColour });
 }
 
@@ -619,6 +625,30 @@ async function server() {
   }
 }
 
+// While the program is on its way the field is black inside its frame (the
+// canvas, not yet painted, must not show the walls' colour under it).
+async function loading(browser, port, problems) {
+  const context = await browser.newContext({ viewport: { width: 1100, height: 960 } });
+  const page = await context.newPage();
+  watchProblems(page, problems, 'loading');
+  await page.addInitScript(instrumentPage);
+  let release;
+  const held = new Promise((r) => { release = r; });
+  await page.route(/\.wasm$/, async (route) => { await held; await route.continue(); });
+  try {
+    await page.goto(`http://127.0.0.1:${port}/`, { waitUntil: 'domcontentloaded' });
+    const { box, view } = await fieldBox(page);
+    const u = await screenPixels(page, box, view.dpr, 0, view.layout.frame);
+    check('while the program loads, the field is black in its frame', u.lit === 0 && u.ring.off === 0,
+      `${u.lit} of ${u.width * u.height} field pixels not black, ${u.ring.off} of ${u.ring.n} frame pixels off`);
+    release();
+    await waitForMenu(page);
+  } finally {
+    release();
+    await context.close();
+  }
+}
+
 // Starts nest one inside the other's pause up to TForm1::StartsNestedMax: that
 // many clicks, the last of them on EASY after HARD, and one more on NORMAL,
 // which must do nothing. An autoclicker, every click within the pause of the
@@ -878,6 +908,7 @@ async function main() {
   try {
     await desktop(browser, port, sent, reference, problems);
     await nesting(browser, port, problems);
+    await loading(browser, port, problems);
     await gamepad(browser, port, reference, problems);
     for (const s of screens) await onScreen(browser, port, reference, problems, s);
     await offline(browser, reference, problems);
