@@ -19,9 +19,12 @@ add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
 # A page is downloaded before it plays: the game's code is built for size and
 # optimised as a whole at the link, which then shrinks the whole program
-# (wasm-opt) and its JavaScript.
+# (wasm-opt) and its JavaScript. The link is -Os, not -Oz: at -Oz emscripten
+# links a C library whose memset and memcpy go a byte at a time, which SDL's
+# blits and libjpeg call for every row (clearing one field-sized surface took
+# 12 ms of the start).
 add_compile_options(-Oz -flto -mbulk-memory)
-add_link_options(-Oz -flto -mbulk-memory)
+add_link_options(-Os -flto -mbulk-memory)
 
 # Asyncify rewrites each function that may be on the stack while the loop
 # waits, and left to itself it takes nearly all of them (any indirect call
