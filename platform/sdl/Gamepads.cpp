@@ -20,15 +20,16 @@ float stick(SDL_GameController* c, SDL_GameControllerAxis axis) {
 }
 }  // namespace
 
-Gamepads::Gamepads(bool announced) : announced_(announced) {
-    started_ = available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+Gamepads::Gamepads(bool announced, bool lookNow) : available_(true), announced_(announced) {
+    if (lookNow) look(true);
 }
 
 void Gamepads::look(bool on) {
     if (!available_ || on == started_ || (!on && !open_.empty())) return;
     if (on) {
-        // Pads already known to the system come back as newly added.
-        started_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
+        // Pads already known to the system come back as newly added. A
+        // system that cannot start them is not asked again.
+        started_ = available_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
     } else {
         SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
         started_ = false;

@@ -20,7 +20,8 @@ public:
     // Starts SDL's game controller support; without it there are no pads and
     // nothing else changes. `announced`: the system tells when a pad comes
     // (the browser's gamepadconnected), so none is looked for while none is open.
-    explicit Gamepads(bool announced = false);
+    // `lookNow` false: started by the first look(true) instead.
+    explicit Gamepads(bool announced = false, bool lookNow = true);
     ~Gamepads();
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;

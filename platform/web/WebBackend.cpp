@@ -479,7 +479,11 @@ public:
         // The browser shows pads only to the tab in front, and SDL's own
         // check of the keyboard's focus would drop their presses in a page.
         SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-        pads_ = std::make_unique<Gamepads>(true);
+        // The start has enough to do (a fresh browser's first look at the
+        // pads alone takes milliseconds): pads are first looked for once the
+        // page has been up as long as idle hands take.
+        pads_ = std::make_unique<Gamepads>(true, false);
+        handAt_ = tickCount();
         SDL_AddEventWatch(&wakeOnInput, nullptr);
     }
 
