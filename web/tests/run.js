@@ -256,6 +256,28 @@ async function firstMenuFrame(page, url) {
   }, buttons, { polling: 50, timeout: 30000 })).jsonValue();
 }
 
+// The first menu frame of a first visit, in each of a few newly started
+// browsers (one visit alone swings by a few hundred ms on a shared machine):
+// reports each and their median. A figure to read, not a timed check.
+async function firstVisits(port, launch, problems, count = 5) {
+  const times = [];
+  for (let i = 0; i < count; i++) {
+    const browser = await launch();
+    try {
+      const context = await browser.newContext({ viewport: { width: 1100, height: 960 } });
+      const page = await context.newPage();
+      watchProblems(page, problems, `first visit ${i + 1}`);
+      await page.addInitScript(instrumentPage);
+      times.push(await firstMenuFrame(page, `http://127.0.0.1:${port}/`));
+    } finally {
+      await browser.close();
+    }
+  }
+  const sorted = [...times].sort((a, b) => a - b);
+  console.log(`first menu frame: median ${fmt(sorted[count >> 1])} ms after the page was requested ` +
+    `(${times.map(fmt).join(', ')}: the first visit in each of ${count} newly started browsers)`);
+}
+
 async function waitForMenu(page) {
   const buttons = { left: 175, top: 100, right: 325, bottom: 270 };
   return (await page.waitForFunction((r) => {
@@ -293,7 +315,7 @@ async function desktop(browser, port, sent, reference, problems) {
     await sleep(500);
     const transfer = Object.values(sent).reduce((n, b) => n + b, 0);
     console.log(`transfer (every file of the first visit, as sent): ${transfer} bytes (${Object.keys(sent).join(', ')}); ` +
-      `first menu frame ${fmt(menuAt)} ms after the page was requested`);
+      `its first menu frame ${fmt(menuAt)} ms after the page was requested`);
     check('the first visit transfers at most 1.2 MB', transfer > 0 && transfer <= 1.2e6, `${transfer} bytes`);
 
     // The menu: the buttons fade through their frames, one every 128 ms.
@@ -759,6 +781,9 @@ async function gamepad(browser, port, reference, problems) {
   try {
     await page.goto(`http://127.0.0.1:${port}/`);
     await waitForMenu(page);
+    // The page starts listening for pads once its start is over (2 s).
+    const listenFrom = Date.now();
+    while (!(await pad('listening')) && Date.now() - listenFrom < 4000) await sleep(100);
     const idleFrom = await pad('reads');
     await sleep(2000);
     const idleReads = (await pad('reads')) - idleFrom;
@@ -898,14 +923,17 @@ async function main() {
   );
   await server();
   const { server: httpServer, port, sent } = await serve(site);
-  const browser = await chromium.launch({
+  const launch = () => chromium.launch({
     executablePath: chromiumPath,
     headless: true,
     args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run', '--force-color-profile=srgb',
       '--disable-background-networking', '--disable-component-update', '--disable-sync'],
   });
   const problems = [];
+  let browser = null;
   try {
+    await firstVisits(port, launch, problems);
+    browser = await launch();
     await desktop(browser, port, sent, reference, problems);
     await nesting(browser, port, problems);
     await loading(browser, port, problems);
@@ -913,7 +941,7 @@ async function main() {
     for (const s of screens) await onScreen(browser, port, reference, problems, s);
     await offline(browser, reference, problems);
   } finally {
-    await browser.close();
+    if (browser) await browser.close();
     httpServer.close();
   }
   for (const p of problems) console.log(`  ${p}`);
