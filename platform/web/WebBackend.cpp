@@ -42,6 +42,9 @@ EM_JS(void, morvane_wait, (double targetMs), {
         Module.morvaneWake = function() {
             if (targetMs < 0 || targetMs - performance.now() > 12) Promise.resolve().then(wake);
         };
+        // What the display's pace held back is painted now if due, else
+        // when due, unless the loop presents again first.
+        if (Module.morvanePresenter) Module.morvanePresenter.settle(targetMs);
         if (targetMs < 0) return;
         var later = Module.morvaneLater || (Module.morvaneLater = morvaneLaterFn());
         var step = function() {
@@ -179,23 +182,30 @@ EM_JS(void, morvane_open, (int pixels, int width, int height), {
     // A paint is due a frame's time after the last: each present adds the
     // time since the one before, so 83 ticks a second paint as many times as
     // a 60 Hz display shows. What a present could not paint, the next one
-    // does, or a timer when the game has stopped presenting.
+    // does; or, when the loop goes to sleep for longer than a frame, a timer
+    // when it is due. In play the loop is back within a frame: a timer there
+    // would only add a task, and paint a picture a tick older.
     P.present = function() {
         var now = performance.now();
         P.credit = Math.min(2, P.credit + (now - P.at) / P.frameMs);
         P.at = now;
+        if (!P.rects.length || P.credit < 1) return;
+        P.credit -= 1;
+        if (P.timer != null) clearTimeout(P.timer);
+        P.timer = null;
+        paint();
+    };
+    // The loop sleeps until targetMs on the page clock (negative: until input).
+    P.settle = function(targetMs) {
         if (!P.rects.length) return;
-        if (P.credit >= 1) {
-            P.credit -= 1;
-            if (P.timer != null) clearTimeout(P.timer);
+        P.present();
+        if (!P.rects.length || P.timer != null) return;
+        var now = performance.now();
+        if (targetMs >= 0 && targetMs - now < P.frameMs) return;
+        P.timer = setTimeout(function() {
             P.timer = null;
-            paint();
-        } else if (P.timer == null) {
-            P.timer = setTimeout(function() {
-                P.timer = null;
-                P.present();
-            }, Math.ceil((1 - P.credit) * P.frameMs));
-        }
+            P.present();
+        }, Math.ceil((1 - P.credit) * P.frameMs));
     };
     // The display's frame time, from a few frames' timestamps (at the start,
     // and again when the page moves or changes size, perhaps to another screen).
