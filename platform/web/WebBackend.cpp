@@ -361,15 +361,17 @@ EM_JS(int, morvane_muted, (), {
 // second (its audio service starting), which is not the start's to wait for,
 // and a browser lets a context run only after a press on the page anyway.
 // As the desktop lets its device go, the context is suspended after a
-// stretch of silence (an open output mixes silence on two threads), and
-// resumed for the next sound. The browser is asked for the desktop's buffer
+// second of silence (an open output mixes silence on two threads), and
+// resumed for the next sound: resuming a context is quick (a few
+// milliseconds in Chromium), where the desktop's device takes long enough to
+// open again that it is kept for seconds. The browser is asked for the desktop's buffer
 // length, `latency` seconds: its smallest buffers would wake two audio
 // threads several hundred times a second for a lag no player hears.
 EM_JS(void, morvane_audio_open, (double latency), {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || typeof AudioBuffer != 'function') return;
     var A = (Module.morvaneAudio = {ctx: null, waves: new Map(), playing: null, quiet: null});
-    var releaseMs = 4000;
+    var releaseMs = 1000;
     A.context = function() {
         if (A.ctx === null) {
             try {

@@ -53,6 +53,9 @@ function instrumentPage() {
       super(...args);
       this.suspend();
       window.__audio.contexts.push(this);
+      // Every state the context goes through, in order.
+      window.__audio.states = [];
+      this.addEventListener('statechange', () => window.__audio.states.push(this.state));
     }
   };
   // Whatever the page connects to a context's output goes through a tap that
@@ -350,13 +353,15 @@ async function desktop(browser, port, sent, reference, problems) {
     check('EASY shows the first stage as the headless backend draws it', fieldOk,
       `hash ${shown.hash} among ${reference.size} reference pictures`);
     const audio = await page.evaluate(() => ({
-      states: window.__audio.contexts.map((c) => c.state).join(','),
+      contexts: window.__audio.contexts.length,
+      states: (window.__audio.states || []).join(','),
       loud: window.__audio.loudSamples,
     }));
     // The audio context is made for the first sound, so none may run before a press.
     check('audio is locked and silent before the first click', /^(suspended)? 0 non-silent samples$/.test(audioBefore), audioBefore);
-    check('the click unlocks audio and its sound is played', audio.states === 'running' && audio.loud > 1000,
-      `contexts ${audio.states}, ${audio.loud} non-silent samples`);
+    check('the click unlocks audio and its sound is played',
+      audio.contexts === 1 && audio.states.split(',').includes('running') && audio.loud > 1000,
+      `${audio.contexts} contexts, states ${audio.states}, ${audio.loud} non-silent samples`);
 
     // Tab reaches the page's buttons past the game; M and the button switch the sound.
     await page.keyboard.press('Tab');
@@ -368,6 +373,12 @@ async function desktop(browser, port, sent, reference, problems) {
     const on = await page.evaluate(() => ({ label: document.getElementById('sound').textContent, muted: !!Module.morvaneMuted }));
     check('M switches the sound off, the button on again', off.muted && off.label === 'Sound off' && !on.muted &&
       on.label === 'Sound on', `${JSON.stringify(off)} then ${JSON.stringify(on)}`);
+
+    // The sound was switched off and on, which stopped it: the context
+    // sleeps after a second of silence, and the next sound (the launched
+    // ball's first hit) wakes it.
+    await sleep(1500);
+    const asleep = await page.evaluate(() => ({ state: window.__audio.contexts[0].state, seen: window.__audio.states.length }));
 
     // A click launches the ball; it crosses the empty band between bricks and bar.
     check('the band between bricks and bar is empty before the launch', shown.lit === 0, `${shown.lit} lit pixels`);
@@ -391,6 +402,9 @@ async function desktop(browser, port, sent, reference, problems) {
     console.log(`tick gaps in play: median ${fmt(tg.median)} ms, p99 ${fmt(tg.p99)} ms, max ${fmt(tg.max)} ms over ${tg.n}; ` +
       `${pace.paints} paints of the canvas`);
     check('ticks keep coming in play', tg.n > 50, `${tg.n} ticks in 3 s`);
+    const woken = await page.evaluate((from) => window.__audio.states.slice(from).join(','), asleep.seen);
+    check('the audio context sleeps in silence and a sound wakes it', asleep.state === 'suspended' &&
+      woken.split(',').includes('running'), `${asleep.state} after 1.5 s of silence, then ${woken || 'no change'}`);
     check('the canvas is painted at most once a display frame', pace.paints > 0 && pace.paints <= pace.span / 1000 * 61 + 1 &&
       pace.paints < tg.n, `${pace.paints} paints for ${tg.n + 1} ticks`);
 
