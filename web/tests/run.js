@@ -43,7 +43,8 @@ const fmt = (v) => v.toFixed(1);
 // Runs in the page before its own scripts: keeps the audio contexts, counts
 // the non-silent samples that reach the page's audio output, and reads the canvas.
 function instrumentPage() {
-  window.__audio = { contexts: [], loudSamples: 0 };
+  // states: every state a context goes through, in order.
+  window.__audio = { contexts: [], loudSamples: 0, states: [] };
   const Base = window.AudioContext;
   // Headless Chromium lets audio start without a gesture; a browser on a
   // desktop does not. Start every context locked, as there, so that the game
@@ -53,8 +54,6 @@ function instrumentPage() {
       super(...args);
       this.suspend();
       window.__audio.contexts.push(this);
-      // Every state the context goes through, in order.
-      window.__audio.states = [];
       this.addEventListener('statechange', () => window.__audio.states.push(this.state));
     }
   };
@@ -354,7 +353,7 @@ async function desktop(browser, port, sent, reference, problems) {
       `hash ${shown.hash} among ${reference.size} reference pictures`);
     const audio = await page.evaluate(() => ({
       contexts: window.__audio.contexts.length,
-      states: (window.__audio.states || []).join(','),
+      states: window.__audio.states.join(','),
       loud: window.__audio.loudSamples,
     }));
     // The audio context is made for the first sound, so none may run before a press.
