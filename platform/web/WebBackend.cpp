@@ -20,9 +20,11 @@
 // Hands the tab back to the browser until input arrives or the page clock
 // reaches targetMs (never, when it is negative). Delayed tasks do the
 // waiting, each aimed at or before the target (a browser counts their delays
-// in whole milliseconds); only the last half millisecond is waited out with
-// tasks that run at once. The tick is due anywhere in its millisecond, so a
-// task that overshoots by less than that is still on time. Input wakes the
+// in whole milliseconds); what is left of the last millisecond, which no
+// timer can wait, is waited out in place on the clock, as a task of its own.
+// So each tick starts with its millisecond, as on the desktop: a 1 ms timer
+// there would start every other tick half a millisecond late, and a chain of
+// tasks that run at once costs more for the same wait. Input wakes the
 // loop at once, but for a wait of no more than a tick: the tick's own wake
 // comes soon enough, and handles the input first (the bar and the ball move
 // only at ticks), without a turn of the loop for every move of the pointer.
@@ -47,14 +49,19 @@ EM_JS(void, morvane_wait, (double targetMs), {
         if (Module.morvanePresenter) Module.morvanePresenter.settle(targetMs);
         if (targetMs < 0) return;
         var later = Module.morvaneLater || (Module.morvaneLater = morvaneLaterFn());
-        var step = function() {
+        var step = function(inTask) {
             cancel = null;
             if (done) return;
             var left = targetMs - performance.now();
+            // Not in the wait's first call, which is still the game's turn.
+            if (left > 0 && left < 1 && inTask) {
+                while (performance.now() < targetMs) {}
+                left = 0;
+            }
             if (left <= 0) wake();
-            else cancel = later(step, left <= 0.5 ? 0 : Math.max(1, Math.floor(left)));
+            else cancel = later(function() { step(true); }, left < 1 ? 0 : Math.floor(left));
         };
-        step();
+        step(false);
     });
     // Runs f as a task of its own after ms milliseconds (0: as soon as the
     // page has had its turn); returns what cancels it. A timer by itself
@@ -364,9 +371,9 @@ EM_JS(int, morvane_muted, (), {
 // second of silence (an open output mixes silence on two threads), and
 // resumed for the next sound: resuming a context is quick (a few
 // milliseconds in Chromium), where the desktop's device takes long enough to
-// open again that it is kept for seconds. The browser is asked for the desktop's buffer
-// length, `latency` seconds: its smallest buffers would wake two audio
-// threads several hundred times a second for a lag no player hears.
+// open again that it is kept for seconds. The browser is asked for the
+// desktop's buffer length, `latency` seconds: its smallest buffers would wake
+// two audio threads several hundred times a second for a lag no player hears.
 EM_JS(void, morvane_audio_open, (double latency), {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || typeof AudioBuffer != 'function') return;
