@@ -1,7 +1,8 @@
 #!/usr/bin/env node
 // Serves the built page for local play, on this machine only, with sirv:
 // the Brotli or gzip copy the build made when the browser takes it, long
-// caching for the files whose names carry their content's hash.
+// caching for the files whose names carry their content's hash, and the
+// headers that make the page cross-origin isolated.
 // Usage: node web/serve.js [SITE_DIR] [PORT]
 'use strict';
 const fs = require('fs');
@@ -45,6 +46,10 @@ function serve(dir, port = 0) {
     extensions: [],
     setHeaders(res, pathname) {
       res.setHeader('Cache-Control', hashed.test(pathname) ? 'public, max-age=31536000, immutable' : 'no-cache');
+      // Cross-origin isolated: the game's loop then waits to a fraction of a
+      // millisecond (Atomics.waitAsync) instead of finishing each wait on the clock.
+      res.setHeader('Cross-Origin-Opener-Policy', 'same-origin');
+      res.setHeader('Cross-Origin-Embedder-Policy', 'require-corp');
       if (pathname.endsWith('.ico')) res.setHeader('Content-Type', 'image/x-icon');
     },
   });

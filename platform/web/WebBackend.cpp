@@ -18,16 +18,19 @@
 #include "platform/sdl/SdlCommon.h"
 
 // Hands the tab back to the browser until input arrives or the page clock
-// reaches targetMs (never, when it is negative). Delayed tasks do the
-// waiting, each aimed at or before the target (a browser counts their delays
-// in whole milliseconds); what is left of the last millisecond, which no
-// timer can wait, is waited out in place on the clock, as a task of its own.
-// So each tick starts with its millisecond, as on the desktop: a 1 ms timer
-// there would start every other tick half a millisecond late, and a chain of
-// tasks that run at once costs more for the same wait. Input wakes the
-// loop at once, but for a wait of no more than a tick: the tick's own wake
-// comes soon enough, and handles the input first (the bar and the ball move
-// only at ticks), without a turn of the loop for every move of the pointer.
+// reaches targetMs (never, when it is negative). Where the page is
+// cross-origin isolated (its server says so), one Atomics.waitAsync, whose
+// time-out is kept to a fraction of a millisecond, waits the whole of it and
+// no task runs in between. Elsewhere, and while the page is hidden (where the
+// browser slows timers, as it should), delayed tasks do the waiting, each
+// aimed at or before the target (a browser counts their delays in whole
+// milliseconds), and what is left of the last millisecond, which no timer can
+// wait, is waited out in place on the clock. So each tick starts with its
+// millisecond, as on the desktop: a 1 ms timer there would start every other
+// tick half a millisecond late. Input wakes the loop at once, but for a wait
+// of no more than a tick: the tick's own wake comes soon enough, and handles
+// the input first (the bar and the ball move only at ticks), without a turn
+// of the loop for every move of the pointer.
 // clang-format off
 EM_JS(void, morvane_wait, (double targetMs), {
     Asyncify.handleSleep(function(wakeUp) {
@@ -49,10 +52,16 @@ EM_JS(void, morvane_wait, (double targetMs), {
         if (Module.morvanePresenter) Module.morvanePresenter.settle(targetMs);
         if (targetMs < 0) return;
         var later = Module.morvaneLater || (Module.morvaneLater = morvaneLaterFn());
+        if (Module.morvaneUntil === undefined) Module.morvaneUntil = morvaneUntilFn();
+        var until = Module.morvaneUntil;
         var step = function(inTask) {
             cancel = null;
             if (done) return;
             var left = targetMs - performance.now();
+            if (left > 0 && until && !document.hidden) {
+                cancel = until(function() { step(true); }, left);
+                return;
+            }
             // Not in the wait's first call, which is still the game's turn.
             if (left > 0 && left < 1 && inTask) {
                 while (performance.now() < targetMs) {}
@@ -63,6 +72,37 @@ EM_JS(void, morvane_wait, (double targetMs), {
         };
         step(false);
     });
+    // Runs f after ms milliseconds, fractions included, with no task in
+    // between; returns what cancels it. Null where the browser has no such
+    // wait: SharedArrayBuffer, which it needs, is only for cross-origin
+    // isolated pages.
+    function morvaneUntilFn() {
+        if (typeof crossOriginIsolated == 'undefined' || !crossOriginIsolated || typeof Atomics != 'object' ||
+            typeof Atomics.waitAsync != 'function')
+            return null;
+        var cell;
+        try {
+            cell = new Int32Array(new SharedArrayBuffer(4));
+        } catch (e) {
+            return null;
+        }
+        return function(f, ms) {
+            var live = true;
+            var r = Atomics.waitAsync(cell, 0, 0, ms);
+            var run = function() {
+                if (!live) return;
+                live = false;
+                f();
+            };
+            if (r.async) r.value.then(run);
+            else Promise.resolve().then(run);
+            return function() {
+                if (!live) return;
+                live = false;
+                Atomics.notify(cell, 0);
+            };
+        };
+    }
     // Runs f as a task of its own after ms milliseconds (0: as soon as the
     // page has had its turn); returns what cancels it. A timer by itself
     // where it cannot be stretched: a browser stretches timers set from

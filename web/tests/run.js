@@ -57,6 +57,21 @@ function instrumentPage() {
       this.addEventListener('statechange', () => window.__audio.states.push(this.state));
     }
   };
+  // The timers and scheduler tasks the page sets, counted: the loop's waits
+  // take none where the page is cross-origin isolated.
+  window.__waits = { timers: 0, tasks: 0 };
+  const setTimer = window.setTimeout;
+  window.setTimeout = function (...args) {
+    window.__waits.timers++;
+    return setTimer.apply(this, args);
+  };
+  if (window.scheduler && scheduler.postTask) {
+    const postTask = scheduler.postTask.bind(scheduler);
+    scheduler.postTask = (...args) => {
+      window.__waits.tasks++;
+      return postTask(...args);
+    };
+  }
   // Whatever the page connects to a context's output goes through a tap that
   // counts the samples other than zero and passes them on unchanged.
   const connect = AudioNode.prototype.connect;
@@ -390,17 +405,21 @@ async function desktop(browser, port, sent, reference, problems) {
     }
     check('a click launches the ball and it moves', positions.size >= 3, `${positions.size} ball positions seen`);
     // The pace, in three quiet seconds: every tick of play hands a picture over.
-    const quietFrom = await page.evaluate(() => performance.now());
+    const quiet = await page.evaluate(() => ({ from: performance.now(), waits: { ...window.__waits } }));
     await sleep(3000);
-    const pace = await page.evaluate((from) => {
-      const t = Module.morvanePresents.filter((v) => v > from);
-      const p = Module.morvanePaints.filter((v) => v > from);
-      return { ticks: t.slice(1).map((v, i) => v - t[i]), paints: p.length, span: performance.now() - from };
-    }, quietFrom);
+    const pace = await page.evaluate((q) => {
+      const t = Module.morvanePresents.filter((v) => v > q.from);
+      const p = Module.morvanePaints.filter((v) => v > q.from);
+      return { ticks: t.slice(1).map((v, i) => v - t[i]), paints: p.length, span: performance.now() - q.from,
+        timers: window.__waits.timers - q.waits.timers, tasks: window.__waits.tasks - q.waits.tasks, isolated: crossOriginIsolated };
+    }, quiet);
     const tg = stats(pace.ticks);
     console.log(`tick gaps in play: median ${fmt(tg.median)} ms, p99 ${fmt(tg.p99)} ms, max ${fmt(tg.max)} ms over ${tg.n}; ` +
       `${pace.paints} paints of the canvas`);
     check('ticks keep coming in play', tg.n > 50, `${tg.n} ticks in 3 s`);
+    check('the page is cross-origin isolated, and in play its loop waits with no timer or task of its own',
+      pace.isolated && pace.timers + pace.tasks < tg.n / 10,
+      `isolated ${pace.isolated}; ${pace.timers} timers and ${pace.tasks} scheduler tasks for ${tg.n + 1} ticks`);
     const woken = await page.evaluate((from) => window.__audio.states.slice(from).join(','), asleep.seen);
     check('the audio context sleeps in silence and a sound wakes it', asleep.state === 'suspended' &&
       woken.split(',').includes('running'), `${asleep.state} after 1.5 s of silence, then ${woken || 'no change'}`);
@@ -452,7 +471,8 @@ async function desktop(browser, port, sent, reference, problems) {
 // drag moves the bar, by touch where the screen is a phone's.
 const screens = [
   { name: '1920x1080', viewport: { width: 1920, height: 1080 }, dpr: 1 },
-  // A browser that cannot hand a canvas's drawing over: the page draws in the canvas itself.
+  // A browser that cannot hand a canvas's drawing over, nor wait on Atomics:
+  // the page draws in the canvas itself, and its loop waits on timers.
   { name: '1280x720 without OffscreenCanvas', viewport: { width: 1280, height: 720 }, dpr: 1, resizeTo: { width: 1920, height: 1080 },
     noOffscreen: true },
   { name: '1280x720 at 150 %', viewport: { width: 1280, height: 720 }, dpr: 1.5 },
@@ -468,7 +488,12 @@ async function onScreen(browser, port, reference, problems, s) {
   const page = await context.newPage();
   watchProblems(page, problems, s.name);
   await page.addInitScript(instrumentPage);
-  if (s.noOffscreen) await page.addInitScript(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+  if (s.noOffscreen) {
+    await page.addInitScript(() => {
+      delete HTMLCanvasElement.prototype.transferControlToOffscreen;
+      delete Atomics.waitAsync;
+    });
+  }
   try {
     await page.goto(`http://127.0.0.1:${port}/`);
     await waitForMenu(page);
@@ -498,6 +523,14 @@ async function onScreen(browser, port, reference, problems, s) {
     await sleep(1500);
     const shown = await page.evaluate(readWholeCanvas, null);
     check(`${s.name}: a ${s.touch ? 'tap' : 'click'} on EASY starts the first stage`, reference.has(shown.hash), `hash ${shown.hash}`);
+    if (s.noOffscreen) {
+      const q = await page.evaluate(() => ({ from: performance.now(), timers: window.__waits.timers }));
+      await sleep(1000);
+      const w = await page.evaluate((q0) => ({ ticks: Module.morvanePresents.filter((v) => v > q0.from).length,
+        timers: window.__waits.timers - q0.timers }), q);
+      check(`${s.name}: with no Atomics.waitAsync the loop waits on timers, and the ticks keep coming`,
+        w.ticks >= 40 && w.timers >= w.ticks / 2, `${w.ticks} ticks and ${w.timers} timers in 1 s`);
+    }
     // A drag from the middle of the field to its left side brings the bar along.
     const bar = { left: 0, top: barRows.top, right: 500, bottom: barRows.bottom };
     const from = at({ x: 250, y: 300 });
@@ -550,6 +583,9 @@ async function offline(browser, reference, problems) {
     await page.reload();
     await waitForMenu(page).then(() => check('with the server gone, the page starts from what the first visit kept', true),
       (e) => check('with the server gone, the page starts from what the first visit kept', false, e.message));
+    // The kept page keeps its headers, and with them its precise wait.
+    const isolated = await page.evaluate(() => crossOriginIsolated);
+    check('offline, the kept page is still cross-origin isolated', isolated === true, String(isolated));
 
     // A new version: another page and worker (a new list makes a new worker).
     for (const f of ['index.html', 'sw.js']) for (const e of ['.br', '.gz']) fs.rmSync(path.join(work, f + e), { force: true });
@@ -612,6 +648,8 @@ async function server() {
     { what: 'DELETE of the program', method: 'DELETE', path: `/${wasm}`, status: 405 },
     { what: 'the page, taking Brotli', method: 'GET', path: '/', headers: { 'accept-encoding': 'gzip, br' }, status: 200,
       header: ['content-encoding', /^br$/], cache: /no-cache/ },
+    { what: 'the page, cross-origin isolated', method: 'GET', path: '/', status: 200,
+      header: ['cross-origin-opener-policy', /^same-origin$/], also: ['cross-origin-embedder-policy', /^require-corp$/] },
     { what: 'the program, taking gzip', method: 'GET', path: `/${wasm}`, headers: { 'accept-encoding': 'gzip' }, status: 200,
       header: ['content-encoding', /^gzip$/], cache: /max-age=31536000.*immutable/ },
     { what: 'the program, plain', method: 'GET', path: `/${wasm}`, status: 200, header: ['content-type', /^application\/wasm/] },
@@ -620,10 +658,11 @@ async function server() {
     for (const c of cases) {
       const r = await ask(c.method, c.path, c.headers);
       const after = await ask('GET', '/');
-      const headerOk = !c.header || c.header[1].test(r.headers && r.headers[c.header[0]] || '');
+      const headerOk = [c.header, c.also].every((h) => !h || h[1].test(r.headers && r.headers[h[0]] || ''));
       const cacheOk = !c.cache || c.cache.test(r.headers && r.headers['cache-control'] || '');
       check(`server: ${c.what} gets ${c.status}, and the server goes on`, r.status === c.status && headerOk && cacheOk &&
-        after.status === 200 && (c.method !== 'HEAD' || r.bytes === 0), `${r.status}${c.header ? `, ${c.header[0]} ${r.headers && r.headers[c.header[0]]}` : ''}, then ${after.status}`);
+        after.status === 200 && (c.method !== 'HEAD' || r.bytes === 0),
+        `${r.status}${[c.header, c.also].filter(Boolean).map((h) => `, ${h[0]} ${r.headers && r.headers[h[0]]}`).join('')}, then ${after.status}`);
     }
     // 200 clients that ask for the program and read nothing: the server must
     // not hold the file for each of them.
