@@ -10,7 +10,7 @@
 #include "game/PlayState.h"
 #include "platform/Backend.h"
 #include "platform/Forms.h"
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 
 namespace {
 // An Easy game on its first stage with the ball in flight, the bricks within reach.

@@ -10,7 +10,7 @@
 #include "game/Form1.h"
 #include "platform/Backend.h"
 #include "platform/Forms.h"
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 
 namespace {
 void pushClick(int x, int y) {

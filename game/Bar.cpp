@@ -1,6 +1,6 @@
 // The player's bar: key step, bounce with its strike zones, and following the mouse.
 #include "game/Form1.h"
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 
 std::int32_t TForm1::BarKeyStepNow() {
     std::int32_t step = 0;

@@ -1,6 +1,6 @@
 // Pauses, the end of a game, and dismissing the result picture.
 #include "game/Form1.h"
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 
 void TForm1::Delay(std::int32_t Wait) {
     // Elapsed time as an unsigned difference, so a pause lasts its length even

@@ -1,6 +1,6 @@
 // The game loop: the idle-driven tick and one step of play.
 #include "game/Form1.h"
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 
 namespace {
 // Quotient and remainder toward minus infinity, so points left of or above the grid map outside it.

@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "platform/Exceptions.h"
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 
 TApplication* Application = nullptr;
 

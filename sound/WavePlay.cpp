@@ -2,7 +2,7 @@
 
 #include "platform/Backend.h"
 #include "platform/Exceptions.h"
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 
 TWaveData::TWaveData() : FData(std::make_unique<TMemoryStream>()) {}
 

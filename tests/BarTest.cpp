@@ -1,5 +1,5 @@
 // The bar: key step, bounce with its strike zones, following the mouse.
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 #include "tests/Harness.h"
 
 namespace {

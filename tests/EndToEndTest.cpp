@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 #include "tests/Harness.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "game/PlayState.h"
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 #include "platform/desktop/SdlScreen.h"
 #include "platform/sdl/SdlInput.h"
 #include "tests/ScreenHeadless.h"

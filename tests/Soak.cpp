@@ -17,7 +17,7 @@
 #include "game/Form1.h"
 #include "game/PlayState.h"
 #include "platform/Forms.h"
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 #include "platform/headless/HeadlessBackend.h"
 
 namespace {

@@ -17,8 +17,8 @@
 #include "platform/Exceptions.h"
 #include "platform/Process.h"
 #include "platform/desktop/SdlScreen.h"
+#include "platform/sdl/LoopWait.h"
 #include "platform/sdl/SdlCommon.h"
-#include "platform/sdl/StopSignals.h"
 
 namespace platform {
 // The window's display connection and its file descriptor, or null and -1
@@ -68,9 +68,9 @@ public:
               if (audio_) audio_->stop();
           }) {
         SDL_SetMainReady();
-        // Our own handlers, which wake the loop's wait (see StopSignals.h).
+        // Our own handlers, which wake the loop's wait (see LoopWait.h).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        catchStopSignals();
+        catchStopRequests();
         setStartingUp(true);
         // A click that activates the window is a click in the game too.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
@@ -199,7 +199,7 @@ public:
     }
 
     bool pollEvent(InputEvent& out) override {
-        if (takeStopSignal()) {
+        if (takeStopRequest()) {
             out = InputEvent{};
             out.kind = InputEvent::Kind::Stop;
             return true;

@@ -1,6 +1,6 @@
 #include "platform/sdl/SdlInput.h"
 
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 
 namespace platform {
 

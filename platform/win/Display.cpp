@@ -1,6 +1,6 @@
 // On Windows the window system speaks through the main thread's message
 // queue: the loop sleeps on it as it sleeps on the X connection's socket on
-// Linux (see sleepUntil in StopSignals.cpp). SDL's own wait would not do: it
+// Linux (see sleepUntil in LoopWait.cpp). SDL's own wait would not do: it
 // waits with SetTimer, which never fires sooner than 10 ms, nor between.
 #include <SDL.h>
 

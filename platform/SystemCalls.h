@@ -1,5 +1,6 @@
 #pragma once
-// System calls the game uses: tick counter, key state, sound.
+// The system calls the game uses (tick counter, key state, sound), under
+// their Win32 names on every system: the backend answers them.
 #include <cstddef>
 #include <cstdint>
 

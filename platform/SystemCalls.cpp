@@ -1,4 +1,4 @@
-#include "platform/Windows.h"
+#include "platform/SystemCalls.h"
 
 #include "platform/Backend.h"
 

@@ -1,4 +1,6 @@
-#include "platform/sdl/StopSignals.h"
+// The loop's wait on Linux: one ppoll on the display's socket and on a pipe
+// that a stop signal writes to.
+#include "platform/sdl/LoopWait.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -30,7 +32,7 @@ extern "C" void onStopSignal(int) {
 }
 }  // namespace
 
-void catchStopSignals() {
+void catchStopRequests() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -51,7 +53,7 @@ void setStartingUp(bool startingUp) {
     if (startingUp && stopCame) _exit(0);
 }
 
-bool takeStopSignal() {
+bool takeStopRequest() {
     if (!stopCame) return false;
     stopCame = 0;
     char buf[64];

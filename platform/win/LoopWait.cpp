@@ -1,7 +1,8 @@
+// The loop's wait on Windows, paced to the millisecond by Pacer below.
 // Ctrl+C, Ctrl+Break and the close of the console the game was started from
-// (a windowed program takes its parent's console: see Process.cpp) end the
-// game as SIGINT, SIGTERM and SIGHUP do on Linux.
-#include "platform/sdl/StopSignals.h"
+// (a windowed program takes its parent's console: see Process.cpp) end it and
+// the game, as SIGINT, SIGTERM and SIGHUP do on Linux.
+#include "platform/sdl/LoopWait.h"
 
 #include <windows.h>
 
@@ -115,7 +116,7 @@ private:
 
 }  // namespace
 
-void catchStopSignals() {
+void catchStopRequests() {
     static bool done = false;
     if (done) return;
     done = true;
@@ -129,7 +130,7 @@ void setStartingUp(bool startingUp) {
     if (startingUp && stopCame) std::_Exit(0);
 }
 
-bool takeStopSignal() {
+bool takeStopRequest() {
     if (!stopCame) return false;
     // Reset first: a request that comes in between wakes the next sleep for nothing, but is never lost.
     ResetEvent(stopEvent);

@@ -1,4 +1,6 @@
 #pragma once
+// The loop's wait, and what ends it besides the deadline and the display.
+//
 // The system's requests to end the program, caught by us rather than by SDL:
 // SDL only sets a flag that its event pump reads, and our loop pumps only when
 // the display has spoken, so a request that came while a handler ran could
@@ -11,10 +13,10 @@ namespace platform {
 
 // Installs the handlers (once). While `startingUp` is set, a stop request ends
 // the process at once: before the window shows there is nothing to close.
-void catchStopSignals();
+void catchStopRequests();
 void setStartingUp(bool startingUp);
 // True when a stop request has come since the last call.
-bool takeStopSignal();
+bool takeStopRequest();
 
 // Sleeps until `deadline`, a stop request, or input on the display connection
 // `fd` (-1 for none; on Windows the thread's message queue), whichever comes
