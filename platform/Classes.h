@@ -53,7 +53,6 @@ public:
     void SetPosition(std::size_t position) override { position_ = position; }
     // Size 0 releases the buffer.
     void SetSize(std::size_t size);
-    void Clear() { SetSize(0); }
     // Null while empty.
     const std::uint8_t* Memory() const { return data_.empty() ? nullptr : data_.data(); }
 

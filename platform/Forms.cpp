@@ -133,6 +133,8 @@ TApplication::TApplication() : TComponent(nullptr) {}
 
 TApplication::~TApplication() {
     OnIdle = nullptr;
+    // The forms go first, while the timer list and the message queue that their
+    // timers leave as they die still exist: forms_, the first member, would go last.
     forms_.clear();
 }
 
@@ -433,12 +435,4 @@ std::vector<std::uint32_t> TApplication::ComposedScreen() {
                     static_cast<std::size_t>(f->clientWidth_) * 4);
     }
     return out;
-}
-
-void TApplication::SaveScreenBMP(const std::string& path) {
-    TForm* f = mainForm_;
-    if (!f) return;
-    composeWhole();
-    if (SDL_SaveBMP(frame_.get(), path.c_str()) != 0)
-        throw Exception(std::string("Cannot save ") + path + ": " + SDL_GetError());
 }

@@ -153,7 +153,6 @@ public:
     void ShowMainForm();
     // The client area as the player sees it: window drawing with visible pictures over it.
     TColor ScreenPixel(int x, int y);
-    void SaveScreenBMP(const std::string& path);
     // The whole client area as the player sees it, XRGB rows of ClientWidth pixels.
     std::vector<std::uint32_t> ComposedScreen();
     bool PaintPending() const { return paintPending_; }

@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "platform/Exceptions.h"
-#include "platform/LittleEndian.h"
 
 namespace platform {
 SurfacePtr createSurface(int width, int height) {
@@ -183,12 +182,6 @@ void TCanvas::CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRe
         markDirty(TRect{static_cast<int>(l), static_cast<int>(t), static_cast<int>(r), static_cast<int>(b)});
 }
 
-void TCanvas::BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& sourceRect, TColor transparent) {
-    long long w = spanOf(sourceRect.Left, sourceRect.Right), h = spanOf(sourceRect.Top, sourceRect.Bottom);
-    if (spanOf(dest.Left, dest.Right) != w || spanOf(dest.Top, dest.Bottom) != h) return;
-    MaskedCopyAt(dest.Left, dest.Top, bitmap, sourceRect.Left, sourceRect.Top, w, h, transparent);
-}
-
 TColor TCanvas::Pixel(int x, int y) const {
     if (!surface_ || x < 0 || y < 0 || x >= surface_->w || y >= surface_->h) return clBlack;
     const auto* row =
@@ -281,17 +274,4 @@ void TBitmap::LoadFromStream(TStream& stream) {
     std::vector<std::uint8_t> bytes(size);
     if (size) stream.ReadBuffer(bytes.data(), size);
     LoadFromMemory(bytes.data(), size);
-}
-
-void TBitmap::ReadData(TStream& stream) {
-    std::uint8_t len[4];
-    stream.ReadBuffer(len, 4);
-    std::uint32_t n = platform::readLe32(len);
-    std::size_t left = stream.Size() - std::min(stream.Size(), stream.Position());
-    if (n > left)
-        throw EReadError("Bitmap data is cut short: " + std::to_string(n) + " bytes announced, " +
-                         std::to_string(left) + " present");
-    std::vector<std::uint8_t> bytes(n);
-    if (n) stream.ReadBuffer(bytes.data(), n);
-    LoadFromMemory(bytes.data(), n);
 }

@@ -61,9 +61,8 @@ public:
     void FillRect(const TRect& r);
     // Copies a rectangle of another canvas; both rectangles of one size give a plain copy.
     void CopyRect(const TRect& dest, TCanvas& source, const TRect& sourceRect);
-    // Copies a rectangle of a bitmap, leaving out the pixels of one colour.
-    void BrushCopy(const TRect& dest, TBitmap& bitmap, const TRect& sourceRect, TColor transparent);
-    // The same two copies placed by their top-left corner, safe for any coordinates.
+    // The same copy placed by its top-left corner, and a copy of a rectangle of
+    // a bitmap that leaves out the pixels of one colour; safe for any coordinates.
     void CopyAt(long long x, long long y, TCanvas& source, long long sx, long long sy, long long w, long long h);
     void MaskedCopyAt(long long x, long long y, TBitmap& bitmap, long long sx, long long sy, long long w, long long h,
                       TColor transparent);
@@ -107,8 +106,6 @@ public:
     void LoadFromMemory(const std::uint8_t* data, std::size_t size);
     // Reads the remaining bytes of the stream as a BMP file.
     void LoadFromStream(TStream& stream);
-    // The stored form: a 32-bit length, then the BMP file.
-    void ReadData(TStream& stream);
     // Writes the image as a 24-bit BMP file.
     std::vector<std::uint8_t> SaveToBytes() const;
 

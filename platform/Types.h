@@ -1,5 +1,5 @@
 #pragma once
-// Basic value types of the window framework: colours, points, rectangles.
+// Basic value types of the window framework: colours, rectangles, mouse buttons.
 #include <cstdint>
 
 // A colour as the framework stores it: 0x00BBGGRR.
@@ -13,11 +13,6 @@ constexpr TColor RGBColor(int r, int g, int b) {
 constexpr int GetRValue(TColor c) { return static_cast<int>(c & 0xFF); }
 constexpr int GetGValue(TColor c) { return static_cast<int>((c >> 8) & 0xFF); }
 constexpr int GetBValue(TColor c) { return static_cast<int>((c >> 16) & 0xFF); }
-
-struct TPoint {
-    int X = 0;
-    int Y = 0;
-};
 
 // Left and Top are inside, Right and Bottom outside.
 struct TRect {
@@ -34,11 +29,9 @@ inline TRect Rect(int left, int top, int right, int bottom) { return TRect{left,
 
 enum TMouseButton { mbLeft, mbRight, mbMiddle };
 
-// Shift state as a set of flags.
+// Shift state as a set of flags: the mouse event's button and a double click
+// (the game reads no modifier keys).
 using TShiftState = unsigned;
-constexpr TShiftState ssShift = 1u << 0;
-constexpr TShiftState ssAlt = 1u << 1;
-constexpr TShiftState ssCtrl = 1u << 2;
 constexpr TShiftState ssLeft = 1u << 3;
 constexpr TShiftState ssRight = 1u << 4;
 constexpr TShiftState ssMiddle = 1u << 5;
