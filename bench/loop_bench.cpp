@@ -49,7 +49,7 @@ void placeForATick(TForm1& f) {
     f.RepaintCounter = 0;
     f.DescentCounter = 0;
     f.MouseX = f.BarX + 60;
-    LastTick = GetTickCount() - 12;
+    LastTick = GetTickCount() - TickMs;
 }
 
 void BM_Tick(benchmark::State& state) {

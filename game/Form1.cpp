@@ -8,14 +8,14 @@ TForm1* Form1 = nullptr;
 std::int32_t GameMode = 0;
 std::int32_t MenuFrame = 0;
 std::int32_t MenuFrameStep = 1;
-std::int32_t GridTop = -370;
+std::int32_t GridTop = GridStartTop;
 std::uint32_t LastTick = 0;
 
 void ResetProgramState() {
     GameMode = 0;
     MenuFrame = 0;
     MenuFrameStep = 1;
-    GridTop = -370;
+    GridTop = GridStartTop;
     LastTick = 0;
     RandomState = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 // The main window: every component, the state of play and the handlers.
+#include <array>
 #include <cstdint>
 #include <memory>
 
@@ -76,6 +77,21 @@ public:
 private:
     // How many starts are waiting in their pause, one inside the other.
     int StartsNested = 0;
+    // Which of the ball's corners touch a brick: top-left, top-right,
+    // bottom-right, bottom-left.
+    using BallCorners = std::array<bool, 4>;
+    // StepGame's own steps, in its order; the bar's key step and bounce come
+    // just before the ball's move, and the bar's move just after it.
+    void BounceOffWalls();
+    // Strikes the bricks under the corners.
+    BallCorners StrikeBricks();
+    // Sets Remaining when a brick is left, draws the hit animations; true when
+    // a brick at the bar's line has ended the game.
+    bool ScanGrid(bool& Remaining);
+    void BounceOffBricks(const BallCorners& Corners);
+    void MoveBall();
+    // The stage is cleared: the next one, or the end after the third (true).
+    bool NextStage();
     void EraseRect(std::int32_t Left, std::int32_t Top, std::int32_t Right, std::int32_t Bottom);
     void ImageClick(TImage* Image);
 };

@@ -57,7 +57,7 @@ void TForm1::StartGame() {
     } nesting(StartsNested);
     Delay(512);
     GameMode = 1;
-    GridTop = -370;
+    GridTop = GridStartTop;
     Stage = 1;
     Lives = 2;
     LoadStage();

@@ -20,6 +20,13 @@ constexpr std::int32_t BallSpeedSlow = 3;
 constexpr std::int32_t BallSpeedFast = 5;
 constexpr std::int32_t LivesX = 480;
 constexpr std::int32_t LivesY = 396;
+// The play moves on once every TickMs milliseconds; a late tick is not made up.
+constexpr std::uint32_t TickMs = 12;
+// Where the grid's top edge starts a stage: far above the field, then down.
+constexpr std::int32_t GridStartTop = -370;
+// Every FullRepaintTicks-th tick repaints the whole field, mending what the
+// ticks between leave behind (hit bricks, the ball's black square).
+constexpr std::int32_t FullRepaintTicks = 17;
 
 constexpr int GridRows = 13;
 constexpr int GridCols = 9;

@@ -11,22 +11,25 @@ std::int32_t floorDiv(std::int32_t a, std::int32_t b) {
 }
 std::int32_t floorMod(std::int32_t a, std::int32_t b) { return a - floorDiv(a, b) * b; }
 
+// The ball's corners, in the order of TForm1::BallCorners.
 enum Corner { TopLeft, TopRight, BottomRight, BottomLeft };
+constexpr std::int32_t PitchX = CellWidth + CellGapX;
+constexpr std::int32_t PitchY = CellHeight + CellGapY;
 }  // namespace
 
 void TForm1::AppIdle(TObject*, bool& Done) {
     Done = false;
     std::uint32_t now = GetTickCount();
-    if (now - LastTick < 12) {
+    if (now - LastTick < TickMs) {
         // Nothing to do before the gate opens: the loop may sleep until then.
-        Application->IdleAgainAt(LastTick + 12);
+        Application->IdleAgainAt(LastTick + TickMs);
         return;
     }
     // A late tick is not made up.
     LastTick = now;
-    Application->IdleAgainAt(now + 12);
+    Application->IdleAgainAt(now + TickMs);
     RepaintCounter += 1;
-    if (RepaintCounter > 16) {
+    if (RepaintCounter >= FullRepaintTicks) {
         RepaintCounter = 0;
         FormPaint(this);
     }
@@ -49,21 +52,34 @@ void TForm1::AppIdle(TObject*, bool& Done) {
 }
 
 bool TForm1::StepGame() {
-    // Walls; there is none at the bottom.
+    BounceOffWalls();
+    const BallCorners corners = StrikeBricks();
+    bool remaining = false;
+    if (ScanGrid(remaining)) return true;
+    BounceOffBricks(corners);
+    const std::int32_t barStep = BarKeyStepNow();
+    BarBounce();
+    MoveBall();
+    BarMove(barStep);
+    return !remaining && NextStage();
+}
+
+void TForm1::BounceOffWalls() {
+    // There is none at the bottom.
     if (BallY + BallDY < 0) BallDY = -BallDY;
     if (BallX + BallDX < 0 || BallX + BallDX + BallWidth >= FieldWidth) BallDX = -BallDX;
+}
 
-    // Brick contact, at the ball's position before this tick's move.
+TForm1::BallCorners TForm1::StrikeBricks() {
+    // At the ball's position before this tick's move.
     const std::int32_t px[4] = {BallX, BallX + BallWidth - 1, BallX + BallWidth - 1, BallX};
     const std::int32_t py[4] = {BallY, BallY, BallY + BallHeight - 1, BallY + BallHeight - 1};
-    bool corner[4] = {false, false, false, false};
-    constexpr std::int32_t pitchX = CellWidth + CellGapX;
-    constexpr std::int32_t pitchY = CellHeight + CellGapY;
+    BallCorners corner = {false, false, false, false};
     for (int k = 0; k < 4; ++k) {
-        std::int32_t c = floorDiv(px[k] - GridLeft, pitchX) + 1;
-        std::int32_t r = floorDiv(py[k] - GridTop, pitchY) + 1;
+        std::int32_t c = floorDiv(px[k] - GridLeft, PitchX) + 1;
+        std::int32_t r = floorDiv(py[k] - GridTop, PitchY) + 1;
         if (c < 1 || c > GridCols || r < 1 || r > GridRows) continue;
-        if (floorMod(px[k] - GridLeft, pitchX) >= CellWidth && floorMod(py[k] - GridTop, pitchY) >= CellHeight)
+        if (floorMod(px[k] - GridLeft, PitchX) >= CellWidth && floorMod(py[k] - GridTop, PitchY) >= CellHeight)
             continue;
         std::int32_t& cell = CellAt(r, c);
         if (cell >= 0) corner[k] = true;
@@ -73,53 +89,55 @@ bool TForm1::StepGame() {
             cell = CellHit;
         }
     }
+    return corner;
+}
 
-    // Grid scan: bricks left, bricks at the bar's line, hit animations.
-    bool remaining = false;
+bool TForm1::ScanGrid(bool& Remaining) {
     for (int r = 1; r <= GridRows; ++r) {
         for (int c = 1; c <= GridCols; ++c) {
             std::int32_t cell = CellAt(r, c);
             if (cell < 0) continue;
-            remaining = true;
-            if (GridTop + (r - 1) * pitchY + CellHeight > BarTop) {
+            Remaining = true;
+            if (GridTop + (r - 1) * PitchY + CellHeight > BarTop) {
                 Application->OnIdle = nullptr;
                 EndGame();
                 return true;
             }
             if (cell > 96)
-                Bitmap_hit->Draw(Canvas(), GridLeft + (c - 1) * pitchX, GridTop + (r - 1) * pitchY, RandomBelow(3));
+                Bitmap_hit->Draw(Canvas(), GridLeft + (c - 1) * PitchX, GridTop + (r - 1) * PitchY, RandomBelow(3));
         }
     }
+    return false;
+}
 
-    // Bounce off bricks: the leading corner and its two neighbours decide.
-    if (BallDX != 0 && BallDY != 0) {
-        Corner lead, side, edge;
-        if (BallDX > 0 && BallDY > 0) {
-            lead = BottomRight, side = TopRight, edge = BottomLeft;
-        } else if (BallDX < 0 && BallDY > 0) {
-            lead = BottomLeft, side = TopLeft, edge = BottomRight;
-        } else if (BallDX < 0) {
-            lead = TopLeft, side = BottomLeft, edge = TopRight;
-        } else {
-            lead = TopRight, side = BottomRight, edge = TopLeft;
-        }
-        if (corner[side] && corner[edge]) {
-            BallDX = -BallDX;
-            BallDY = -BallDY;
-        } else if (corner[lead] && corner[side]) {
-            BallDX = -BallDX;
-        } else if (corner[lead] && corner[edge]) {
-            BallDY = -BallDY;
-        } else if (corner[lead]) {
-            BallDX = -BallDX;
-            BallDY = -BallDY;
-        }
+void TForm1::BounceOffBricks(const BallCorners& Corners) {
+    // The leading corner and its two neighbours decide.
+    if (BallDX == 0 || BallDY == 0) return;
+    Corner lead, side, edge;
+    if (BallDX > 0 && BallDY > 0) {
+        lead = BottomRight, side = TopRight, edge = BottomLeft;
+    } else if (BallDX < 0 && BallDY > 0) {
+        lead = BottomLeft, side = TopLeft, edge = BottomRight;
+    } else if (BallDX < 0) {
+        lead = TopLeft, side = BottomLeft, edge = TopRight;
+    } else {
+        lead = TopRight, side = BottomRight, edge = TopLeft;
     }
+    if (Corners[side] && Corners[edge]) {
+        BallDX = -BallDX;
+        BallDY = -BallDY;
+    } else if (Corners[lead] && Corners[side]) {
+        BallDX = -BallDX;
+    } else if (Corners[lead] && Corners[edge]) {
+        BallDY = -BallDY;
+    } else if (Corners[lead]) {
+        BallDX = -BallDX;
+        BallDY = -BallDY;
+    }
+}
 
-    std::int32_t barStep = BarKeyStepNow();
-    BarBounce();
-
-    // Ball step. The black square is not mended until the next full repaint.
+void TForm1::MoveBall() {
+    // The black square is not mended until the next full repaint.
     EraseRect(BallX, BallY, BallX + BallWidth, BallY + BallHeight);
     if (Launched == 1) {
         BallX += BallDX;
@@ -130,21 +148,19 @@ bool TForm1::StepGame() {
         BallY = ServeY;
     }
     Bitmap_ball->Draw(Canvas(), BallX, BallY, 0);
+}
 
-    BarMove(barStep);
-
-    if (!remaining) {
-        GridTop = -370;
-        Stage += 1;
-        if (Stage > 3) {
-            Application->OnIdle = nullptr;
-            EndGame();
-            return true;
-        }
-        Wave_clear->Play();
-        Delay(1000);
-        LoadStage();
-        NewBall();
+bool TForm1::NextStage() {
+    GridTop = GridStartTop;
+    Stage += 1;
+    if (Stage > 3) {
+        Application->OnIdle = nullptr;
+        EndGame();
+        return true;
     }
+    Wave_clear->Play();
+    Delay(1000);
+    LoadStage();
+    NewBall();
     return false;
 }

@@ -45,7 +45,7 @@ TEST_F(Alloc, TicksOfPlayAllocateNothing) {
     long before = allocations.load();
     int hits = 0;
     for (int i = 0; i < 600 && GameMode == 1; ++i) {
-        hb->now = LastTick + 12;
+        hb->now = LastTick + TickMs;
         f.MouseX = f.BallX + 40;  // a hand that keeps the bar under the ball
         Application->Step();
         if (f.BallY > 400) placeBall(200, 340, 3, -3);

@@ -137,7 +137,7 @@ protected:
         GameMode = 1;
         f.Stage = 1;
         f.Lives = 2;
-        GridTop = -370;
+        GridTop = GridStartTop;
         for (auto& row : f.Cells)
             for (auto& c : row) c = CellEmpty;
         f.CellAt(1, 1) = 0;  // far above the window: the stage stays open

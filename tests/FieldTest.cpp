@@ -64,7 +64,7 @@ protected:
     // Starts stage 1 of a difficulty the way the game does, without the pause.
     void startStage(int difficultyBase) {
         F().DifficultyBase = difficultyBase;
-        GridTop = -370;
+        GridTop = GridStartTop;
         F().Stage = 1;
         F().Lives = 2;
         F().LoadStage();

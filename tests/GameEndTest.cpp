@@ -96,7 +96,7 @@ TEST_F(GameEnd, ClicksDuringTheEndPauseDoNothingAndTheFieldStays) {
     f.Stage = 1;
     f.Lives = 0;
     f.LoadStage();
-    GridTop = -370;
+    GridTop = GridStartTop;
     f.NewBall();
     Application->ProcessMessages();
     TColor brick = Application->ScreenPixel(250, 50);
@@ -148,12 +148,12 @@ TEST_F(GameEnd, ACloseRequestEndsTheProgramOnlyAfterThePause) {
         GameMode = c.mode;
         f.Stage = c.stage;
         f.Lives = 2;
-        GridTop = -370;
+        GridTop = GridStartTop;
         clearGrid();  // a tick would clear the stage
         f.NewBall();
         Application->OnIdle = [&f](TObject* s, bool& d) { f.AppIdle(s, d); };
         Application->ProcessMessages();  // nothing else waiting: the close comes alone
-        hb->now = LastTick + 12;         // a tick is due
+        hb->now = LastTick + TickMs;     // a tick is due
         hb->requestClose();
         std::uint32_t t0 = hb->now;
         if (c.run) {
@@ -164,7 +164,7 @@ TEST_F(GameEnd, ACloseRequestEndsTheProgramOnlyAfterThePause) {
         }
         std::uint32_t lastTick = LastTick;
         int stage = f.Stage;
-        hb->now = LastTick + 12;
+        hb->now = LastTick + TickMs;
         Application->Step();  // the next pass of the loop
         EXPECT_TRUE(Application->Terminated()) << c.what;
         EXPECT_EQ(LastTick, lastTick) << c.what << ": no tick after the close";

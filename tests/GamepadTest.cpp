@@ -123,10 +123,10 @@ TEST_F(PadGame, AWholeGameFromThePadAlone) {
     ASSERT_NE(F().Launched, 0) << "the south button launched the ball";
     // The d-pad steers the bar under the ball until it is returned twice.
     int returned = 0, lastDy = F().BallDY;
-    for (int t = 0; t < 60000 && returned < 2 && GameMode == 1; t += 12) {
+    for (int t = 0; t < 60000 && returned < 2 && GameMode == 1; t += TickMs) {
         int ball = F().BallX + BallWidth / 2, bar = F().BarX + BarWidth / 2;
         dpad(ball < bar - 12 ? -1 : ball > bar + 12 ? 1 : 0);
-        runFor(12);
+        runFor(TickMs);
         if (lastDy > 0 && F().BallDY < 0 && F().BallY + BallHeight >= BarTop - 8) ++returned;
         lastDy = F().BallDY;
     }

@@ -60,7 +60,7 @@ void GameFixture::placeBall(int x, int y, int dx, int dy) {
 }
 
 void GameFixture::tick() {
-    if (hb->now - LastTick < 12) hb->now = LastTick + 12;
+    if (hb->now - LastTick < TickMs) hb->now = LastTick + TickMs;
     bool done = true;
     F().AppIdle(Application, done);
 }

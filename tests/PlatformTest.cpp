@@ -575,7 +575,7 @@ TEST_F(Present, ATickInFlightSendsOnlyTheBallAndTheBar) {
     f.Stage = 1;
     f.Lives = 2;
     GameMode = 1;
-    GridTop = -370;
+    GridTop = GridStartTop;
     f.LoadStage();
     f.NewBall();
     f.Launched = 1;

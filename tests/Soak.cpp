@@ -133,7 +133,7 @@ void check(const platform::HeadlessBackend& hb, unsigned seed) {
     for (int d : {f.BallDX, f.BallDY})
         if (d != 0 && std::abs(d) != BallSpeedSlow && std::abs(d) != BallSpeedFast)
             fail("ball speed " + std::to_string(d), seed);
-    if (GridTop < -370 || GridTop > BarTop) fail("grid top " + std::to_string(GridTop), seed);
+    if (GridTop < GridStartTop || GridTop > BarTop) fail("grid top " + std::to_string(GridTop), seed);
     for (const auto& row : f.Cells)
         for (std::int32_t c : row)
             if (c != CellEmpty && c != CellHit && !(c >= 0 && c <= 18 && c % 3 == 0))
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
         if (chance(3000)) SoakBackend::jump(*hb);
         int modeBefore = GameMode;
         std::uint32_t tickBefore = LastTick;
-        hb->advance(chance(4) ? static_cast<std::uint32_t>(below(12)) : 12);
+        hb->advance(chance(4) ? static_cast<std::uint32_t>(below(TickMs)) : TickMs);
         Application->Step();
         progress.store(++counts.steps);
         counts.ticks += LastTick != tickBefore;

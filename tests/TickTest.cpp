@@ -13,7 +13,7 @@ protected:
         f.Lives = 2;
         GameMode = 1;
         f.Timer1->SetEnabled(false);
-        GridTop = -370;
+        GridTop = GridStartTop;
         clearGrid();
         f.NewBall();
         f.BarX = 300;  // out of the way of the ball unless a test wants it
@@ -222,7 +222,7 @@ TEST_F(Tick, OverrunComesAtThePredictedDescentStep) {
         f.Stage = 1;
         clearGrid();
         f.CellAt(row, 5) = 0;
-        GridTop = -370;
+        GridTop = GridStartTop;
         f.Launched = 1;
         f.DescentCounter = 0;
         Application->OnIdle = [&f](TObject* s, bool& d) { f.AppIdle(s, d); };

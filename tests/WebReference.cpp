@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
     std::vector<std::pair<int, int>> clicks{{std::atoi(argv[1]), std::atoi(argv[2])}};
     for (int i = 4; i + 1 < argc; i += 2) clicks.emplace_back(std::atoi(argv[i]), std::atoi(argv[i + 1]));
-    const long ticks = std::atol(argv[3]) * 1000 / 12;
+    const long ticks = std::atol(argv[3]) * 1000 / TickMs;
     hb = &platform::startHeadless();
     hb->now = 100000;
     Application->Title = "Morvane";
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
     }
     std::set<std::uint32_t> seen;
     for (long i = 0; i < ticks; ++i) {
-        runFor(12);
+        runFor(TickMs);
         const std::uint32_t h = screenHash();
         if (seen.insert(h).second) std::printf("%08x\n", static_cast<unsigned>(h));
     }
