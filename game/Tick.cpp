@@ -65,7 +65,7 @@ bool TForm1::StepGame() {
 }
 
 void TForm1::BounceOffWalls() {
-    // There is none at the bottom.
+    // There is no wall at the bottom.
     if (BallY + BallDY < 0) BallDY = -BallDY;
     if (BallX + BallDX < 0 || BallX + BallDX + BallWidth >= FieldWidth) BallDX = -BallDX;
 }
