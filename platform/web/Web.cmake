@@ -68,7 +68,7 @@ function(morvane_web_targets)
   configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${MORVANE_WEB_SITE}/index.html" COPYONLY)
   configure_file("${CMAKE_SOURCE_DIR}/assets/MAINICON.ico" "${MORVANE_WEB_SITE}/favicon.ico" COPYONLY)
   # The folder that is served, site/: only the page's files, hashed and compressed.
-  set(page_files web/index.html web/fit.js web/sw.js web/manifest.webmanifest web/site.js assets/MAINICON.ico
+  set(page_files web/index.html web/fit.js web/page.js web/sw.js web/manifest.webmanifest web/site.js assets/MAINICON.ico
       assets/icons/morvane-192.png assets/icons/morvane-512.png)
   list(TRANSFORM page_files PREPEND "${CMAKE_SOURCE_DIR}/")
   set_property(TARGET morvane APPEND PROPERTY LINK_DEPENDS ${page_files})

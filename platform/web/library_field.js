@@ -12,7 +12,7 @@
 // resize), for a sharp picture that it then scales smoothly; this draws at
 // that multiple. Module.morvane.redraw() paints the whole field, after such
 // a change. Module.morvane is the page's and the program's one shared object:
-// see web/index.html, where the page makes it.
+// see web/page.js, where the page makes it.
 //
 // Input: pointer events on the canvas (mouse, touch and pen alike) in field
 // pixels, the pointer held by the canvas while a button is down so that a drag
