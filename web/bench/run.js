@@ -68,7 +68,7 @@ function threadTicks(pids) {
     let kind;
     let tasks;
     try {
-      kind = (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/) || [, 'browser'])[1];
+      kind = (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
       tasks = fs.readdirSync(`/proc/${pid}/task`);
     } catch {
       continue;

@@ -566,7 +566,7 @@ async function onScreen(browser, port, reference, problems, s) {
 
 // After one visit the page starts with the server gone, and a new version
 // served later replaces the kept one.
-async function offline(browser, reference, problems) {
+async function offline(browser) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-site-'));
   fs.cpSync(site, work, { recursive: true });
   let { server, port } = await serve(work);
@@ -993,7 +993,7 @@ async function main() {
     await loading(browser, port, problems);
     await gamepad(browser, port, reference, problems);
     for (const s of screens) await onScreen(browser, port, reference, problems, s);
-    await offline(browser, reference, problems);
+    await offline(browser);
   } finally {
     if (browser) await browser.close();
     httpServer.close();
