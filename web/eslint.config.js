@@ -47,8 +47,8 @@ module.exports = [
         ...globals.es2021, ...globals.browser, ...logic, module: 'readonly', mergeInto: 'readonly', LibraryManager: 'readonly',
         Module: 'readonly', Asyncify: 'readonly', HEAP8: 'readonly', HEAPU8: 'readonly', HEAP32: 'readonly',
         // Library items, by the names the program's JavaScript gives them.
-        morvaneLoop: 'readonly', morvaneField: 'readonly', morvaneSound: 'readonly', morvanePage: 'readonly',
-        morvaneUntil: 'readonly', morvaneLater: 'readonly', _morvane_wake: 'readonly',
+        morvaneLoop: 'readonly', morvaneField: 'readonly', morvaneWebAudio: 'readonly', morvanePage: 'readonly',
+        morvaneWaitAsync: 'readonly', morvaneDelayed: 'readonly', _morvane_wake: 'readonly',
       },
     },
     rules: {

@@ -16,13 +16,13 @@
 mergeInto(LibraryManager.library, {
   // The player, once opened where the browser has Web Audio (else null, and
   // every sound call does nothing).
-  $morvaneSound: { player: null },
+  $morvaneWebAudio: { player: null },
 
-  morvane_audio_open__deps: ['$morvaneSound'],
+  morvane_audio_open__deps: ['$morvaneWebAudio'],
   morvane_audio_open: function (latency) {
     var Context = window.AudioContext || window.webkitAudioContext;
     if (!Context || typeof AudioBuffer != 'function') return;
-    var A = (morvaneSound.player = { ctx: null, waves: new Map(), playing: null, quiet: null });
+    var A = (morvaneWebAudio.player = { ctx: null, waves: new Map(), playing: null, quiet: null });
     var releaseMs = 1000;
     A.context = function () {
       if (A.ctx === null) {
@@ -57,9 +57,9 @@ mergeInto(LibraryManager.library, {
 
   // A wave's 16-bit samples (interleaved, little-endian, at any byte address),
   // kept as the buffer its key plays; a rate the browser refuses leaves none.
-  morvane_sound_load__deps: ['$morvaneSound'],
+  morvane_sound_load__deps: ['$morvaneWebAudio'],
   morvane_sound_load: function (key, size, samples, frames, channels, rate) {
-    var A = morvaneSound.player;
+    var A = morvaneWebAudio.player;
     if (!A) return;
     var old = A.waves.get(key);
     if (old && A.playing && A.playing.buffer === old.buffer) A.stop();
@@ -81,9 +81,9 @@ mergeInto(LibraryManager.library, {
 
   // Starts the wave of that key and size, cutting off the one playing; any
   // other key or size only stops the sound.
-  morvane_sound_play__deps: ['$morvaneSound'],
+  morvane_sound_play__deps: ['$morvaneWebAudio'],
   morvane_sound_play: function (key, size) {
-    var A = morvaneSound.player;
+    var A = morvaneWebAudio.player;
     if (!A) return;
     A.stop();
     var wave = A.waves.get(key);
@@ -107,9 +107,9 @@ mergeInto(LibraryManager.library, {
     A.playing = source;
   },
 
-  morvane_sound_release__deps: ['$morvaneSound'],
+  morvane_sound_release__deps: ['$morvaneWebAudio'],
   morvane_sound_release: function (key) {
-    var A = morvaneSound.player;
+    var A = morvaneWebAudio.player;
     if (!A) return;
     var wave = A.waves.get(key);
     if (wave && A.playing && A.playing.buffer === wave.buffer) A.stop();

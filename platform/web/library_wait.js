@@ -11,7 +11,7 @@ mergeInto(LibraryManager.library, {
 
   // Runs f after ms milliseconds, fractions included, with no task in
   // between; returns what cancels it. Null where the page cannot wait so.
-  $morvaneUntil: function () {
+  $morvaneWaitAsync: function () {
     if (!MorvaneWaits.exact(window)) return null;
     var cell;
     try {
@@ -42,7 +42,7 @@ mergeInto(LibraryManager.library, {
   // (see MorvaneWaits.delay) is one the task scheduler runs at once (its own
   // delays are not kept to the millisecond), or else a message, which costs
   // more (it goes through the browser's message pipes).
-  $morvaneLater: function () {
+  $morvaneDelayed: function () {
     var soon;
     if (typeof scheduler == 'object' && scheduler && typeof scheduler.postTask == 'function') {
       soon = function (f) {
@@ -78,7 +78,7 @@ mergeInto(LibraryManager.library, {
     };
   },
 
-  morvane_wait__deps: ['$morvaneLoop', '$morvaneUntil', '$morvaneLater', '$morvaneField'],
+  morvane_wait__deps: ['$morvaneLoop', '$morvaneWaitAsync', '$morvaneDelayed', '$morvaneField'],
   morvane_wait: function (targetMs) {
     Asyncify.handleSleep(function (wakeUp) {
       var done = false;
@@ -99,9 +99,9 @@ mergeInto(LibraryManager.library, {
       if (morvaneField.presenter) morvaneField.presenter.settle(targetMs);
       if (targetMs < 0) return;
       var loop = morvaneLoop;
-      if (!loop.later) loop.later = morvaneLater();
+      if (!loop.later) loop.later = morvaneDelayed();
       if (!loop.untilKnown) {
-        loop.until = morvaneUntil();
+        loop.until = morvaneWaitAsync();
         loop.untilKnown = true;
       }
       var step = function (inTask) {
