@@ -24,20 +24,26 @@ const read = (...p) => fs.readFileSync(path.join(...p));
 const out = new Map();
 const hashedName = (name, bytes) => name.replace(/\.([a-z]+)$/, `.${hash(bytes)}.$1`);
 const renamed = {};
-for (const [name, bytes] of [
-  ['morvane.js', read(build, 'morvane.js')],
-  ['morvane.wasm', read(build, 'morvane.wasm')],
-  ['fit.js', read(repo, 'web', 'fit.js')],
-]) {
+const keepHashed = (name, bytes) => {
   renamed[name] = hashedName(name, bytes);
   out.set(renamed[name], bytes);
-}
-let page = read(repo, 'web', 'index.html').toString('utf8');
-for (const [name, to] of Object.entries(renamed)) {
-  const quoted = new RegExp(`(["'])${name.replace('.', '\\.')}\\1`, 'g');
-  if (!quoted.test(page)) throw new Error(`index.html names no ${name}`);
-  page = page.replace(quoted, `$1${to}$1`);
-}
+};
+// The text of a page's file with each of `names` (quoted) as it is now named.
+const rename = (file, text, names) => {
+  for (const name of names) {
+    const quoted = new RegExp(`(["'])${name.replace('.', '\\.')}\\1`, 'g');
+    if (!quoted.test(text)) throw new Error(`${file} names no ${name}`);
+    text = text.replace(quoted, `$1${renamed[name]}$1`);
+  }
+  return text;
+};
+keepHashed('morvane.js', read(build, 'morvane.js'));
+keepHashed('morvane.wasm', read(build, 'morvane.wasm'));
+keepHashed('fit.js', read(repo, 'web', 'fit.js'));
+// The page's script fetches the program by its name, so it is hashed with that name in it.
+keepHashed('page.js', Buffer.from(rename('page.js', read(repo, 'web', 'page.js').toString('utf8'), ['morvane.wasm'])));
+const page = rename('index.html', read(repo, 'web', 'index.html').toString('utf8'),
+  ['morvane.js', 'morvane.wasm', 'fit.js', 'page.js']);
 out.set('index.html', Buffer.from(page));
 out.set('manifest.webmanifest', read(repo, 'web', 'manifest.webmanifest'));
 out.set('favicon.ico', read(repo, 'assets', 'MAINICON.ico'));
@@ -66,6 +72,6 @@ for (const [name, bytes] of out) {
 }
 const size = (n) => fs.statSync(path.join(site, n)).size;
 const best = (n) => Math.min(size(n), ...['br', 'gz'].filter((e) => fs.existsSync(path.join(site, `${n}.${e}`))).map((e) => size(`${n}.${e}`)));
-const first = ['index.html', renamed['fit.js'], renamed['morvane.js'], renamed['morvane.wasm']];
+const first = ['index.html', renamed['fit.js'], renamed['page.js'], renamed['morvane.js'], renamed['morvane.wasm']];
 console.log(`site: ${site}, version ${version}; the page's first load is ${first.reduce((s, n) => s + best(n), 0)} bytes ` +
   `compressed (${first.reduce((s, n) => s + size(n), 0)} as stored)`);

@@ -50,12 +50,25 @@ function(morvane_web_targets)
     -sALLOW_MEMORY_GROWTH=1 -sENVIRONMENT=web -sEXIT_RUNTIME=0
     # Everything the game reads is inside it: no file system; and the smaller allocator.
     -sFILESYSTEM=0 -sMALLOC=emmalloc
-    "--js-library=${CMAKE_SOURCE_DIR}/platform/web/library.js" "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['morvane_sdl_deps']")
-  set_property(TARGET morvane APPEND PROPERTY LINK_DEPENDS "${CMAKE_SOURCE_DIR}/platform/web/library.js")
+    "-sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=['morvane_sdl_deps']")
+  # The page's side of the backend (WebImports.h): emscripten libraries, and
+  # before them the plain scripts of their logic, which node's tests load too
+  # (web/tests/unit/).
+  set(js_libraries library.js library_wait.js library_field.js library_sound.js)
+  set(js_logic rects.js pacing.js beat.js clicks.js waits.js)
+  list(TRANSFORM js_libraries PREPEND "${CMAKE_SOURCE_DIR}/platform/web/")
+  list(TRANSFORM js_logic PREPEND "${CMAKE_SOURCE_DIR}/platform/web/")
+  foreach(file IN LISTS js_libraries)
+    target_link_options(morvane PRIVATE "--js-library=${file}")
+  endforeach()
+  foreach(file IN LISTS js_logic)
+    target_link_options(morvane PRIVATE "SHELL:--pre-js ${file}")
+  endforeach()
+  set_property(TARGET morvane APPEND PROPERTY LINK_DEPENDS ${js_libraries} ${js_logic})
   configure_file("${CMAKE_SOURCE_DIR}/web/index.html" "${MORVANE_WEB_SITE}/index.html" COPYONLY)
   configure_file("${CMAKE_SOURCE_DIR}/assets/MAINICON.ico" "${MORVANE_WEB_SITE}/favicon.ico" COPYONLY)
   # The folder that is served, site/: only the page's files, hashed and compressed.
-  set(page_files web/index.html web/fit.js web/sw.js web/manifest.webmanifest web/site.js assets/MAINICON.ico
+  set(page_files web/index.html web/fit.js web/page.js web/sw.js web/manifest.webmanifest web/site.js assets/MAINICON.ico
       assets/icons/morvane-192.png assets/icons/morvane-512.png)
   list(TRANSFORM page_files PREPEND "${CMAKE_SOURCE_DIR}/")
   set_property(TARGET morvane APPEND PROPERTY LINK_DEPENDS ${page_files})

@@ -68,7 +68,7 @@ function threadTicks(pids) {
     let kind;
     let tasks;
     try {
-      kind = (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/) || [, 'browser'])[1];
+      kind = (fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').match(/--type=([a-z-]+)/) || [null, 'browser'])[1];
       tasks = fs.readdirSync(`/proc/${pid}/task`);
     } catch {
       continue;
@@ -101,7 +101,7 @@ function loadAverage() {
 
 // The x of the ball in the band above the bar, read from the canvas, or null.
 function ballInBand() {
-  const c = (window.Module && Module.morvaneSurface) || document.getElementById('canvas');
+  const c = (window.Module && Module.morvane && Module.morvane.surface) || document.getElementById('canvas');
   if (!c || !c.getContext) return null;
   const k = c.width / 500;
   const g = c.getContext('2d');
@@ -157,7 +157,7 @@ async function measure(page, box, ms, mode) {
 async function openGame(context, port) {
   const page = await context.newPage();
   await page.goto(`http://127.0.0.1:${port}/`);
-  await page.waitForFunction(() => window.Module && Module.morvanePresents && Module.morvanePresents.length > 2,
+  await page.waitForFunction(() => window.Module && Module.morvane && Module.morvane.probe && Module.morvane.probe.presents.length > 2,
     null, { polling: 50, timeout: 30000 });
   // The service worker's first caching of the page is not the page's running cost.
   await page.waitForFunction(() => !('serviceWorker' in navigator) || navigator.serviceWorker.controller, null,
@@ -189,7 +189,7 @@ async function scenario(browser, port, name) {
     await sleep(200);
     const from = await page.evaluate(() => performance.now());
     const r = await measure(page, box, seconds * 1000, name === 'play sweep' ? 'sweep' : 'follow');
-    const times = await page.evaluate((t) => Module.morvanePresents.filter((v) => v > t), from);
+    const times = await page.evaluate((t) => Module.morvane.probe.presents.filter((v) => v > t), from);
     const gaps = times.slice(1).map((v, i) => v - times[i]);
     return { ...r, ticks: times.length, gapMedian: median(gaps), gapP99: quantile(gaps, 0.99) };
   } finally {

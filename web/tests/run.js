@@ -99,7 +99,7 @@ function instrumentPage() {
   // reference tool's hash), and in a region the count of lit pixels, a sum
   // that changes when they move, and the leftmost lit column.
   // What the canvas shows is drawn into the surface it handed its drawing to.
-  const surface = () => (window.Module && Module.morvaneSurface) || document.getElementById('canvas');
+  const surface = () => (window.Module && Module.morvane && Module.morvane.surface) || document.getElementById('canvas');
   window.__readCanvas = (region, withHash) => {
     const c = surface();
     const k = c.width / 500;
@@ -134,8 +134,9 @@ function instrumentPage() {
   // per field pixel, but for the rectangles still waiting for the next paint.
   // A frame with most of the field waiting proves nothing: such frames are skipped.
   window.__canvasIsField = (tries = 0) => new Promise((resolve) => requestAnimationFrame(() => {
-    const P = Module.morvanePresenter;
-    const waiting = P.rects.reduce((n, r) => n + r[2] * r[3], 0);
+    const probe = Module.morvane.probe;
+    const rects = probe.pending();
+    const waiting = rects.reduce((n, r) => n + r[2] * r[3], 0);
     if (waiting > 500 * 420 / 4) {
       if (tries < 60) return resolve(window.__canvasIsField(tries + 1));
       return resolve({ ok: false, differ: -2 });
@@ -143,9 +144,9 @@ function instrumentPage() {
     const c = surface();
     const k = c.width / 500;
     const shown = c.getContext('2d').getImageData(0, 0, c.width, c.height).data;
-    const want = P.image ? P.image.data : null;
+    const want = probe.field();
     if (!want || !want.length) return resolve({ ok: false, differ: -1 });
-    const pending = (x, y) => P.rects.some((r) => x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3]);
+    const pending = (x, y) => rects.some((r) => x >= r[0] && x < r[0] + r[2] && y >= r[1] && y < r[1] + r[3]);
     let differ = 0;
     for (let y = 0; y < 420; y++)
       for (let x = 0; x < 500; x++) {
@@ -266,8 +267,9 @@ async function firstMenuFrame(page, url) {
   const buttons = { left: 175, top: 100, right: 325, bottom: 270 };
   await page.goto(url, { waitUntil: 'commit' });
   return (await page.waitForFunction((r) => {
-    const paints = window.Module && Module.morvanePaints;
-    if (!paints || !Module.morvanePresenter || paints.length === window.__paintsSeen) return false;
+    const probe = window.Module && Module.morvane && Module.morvane.probe;
+    const paints = probe && probe.paints;
+    if (!paints || paints.length === window.__paintsSeen) return false;
     window.__paintsSeen = paints.length;
     return window.__readCanvas(r).lit > 0 && paints[paints.length - 1];
   }, buttons, { polling: 50, timeout: 30000 })).jsonValue();
@@ -299,7 +301,7 @@ async function waitForMenu(page) {
   const buttons = { left: 175, top: 100, right: 325, bottom: 270 };
   return (await page.waitForFunction((r) => {
     const c = document.getElementById('canvas');
-    return c && window.Module && Module.morvanePresenter && window.__readCanvas(r).lit > 0 && performance.now();
+    return c && window.Module && Module.morvane && Module.morvane.probe && window.__readCanvas(r).lit > 0 && performance.now();
   }, buttons, { polling: 10, timeout: 30000 })).jsonValue();
 }
 
@@ -382,9 +384,9 @@ async function desktop(browser, port, sent, reference, problems) {
     const focused = await page.evaluate(() => document.activeElement && document.activeElement.id);
     check('Tab reaches the fullscreen button', focused === 'fullscreen', `focus on ${focused}`);
     await page.keyboard.press('m');
-    const off = await page.evaluate(() => ({ label: document.getElementById('sound').textContent, muted: !!Module.morvaneMuted }));
+    const off = await page.evaluate(() => ({ label: document.getElementById('sound').textContent, muted: !!Module.morvane.muted }));
     await page.locator('#sound').click();
-    const on = await page.evaluate(() => ({ label: document.getElementById('sound').textContent, muted: !!Module.morvaneMuted }));
+    const on = await page.evaluate(() => ({ label: document.getElementById('sound').textContent, muted: !!Module.morvane.muted }));
     check('M switches the sound off, the button on again', off.muted && off.label === 'Sound off' && !on.muted &&
       on.label === 'Sound on', `${JSON.stringify(off)} then ${JSON.stringify(on)}`);
 
@@ -408,8 +410,8 @@ async function desktop(browser, port, sent, reference, problems) {
     const quiet = await page.evaluate(() => ({ from: performance.now(), waits: { ...window.__waits } }));
     await sleep(3000);
     const pace = await page.evaluate((q) => {
-      const t = Module.morvanePresents.filter((v) => v > q.from);
-      const p = Module.morvanePaints.filter((v) => v > q.from);
+      const t = Module.morvane.probe.presents.filter((v) => v > q.from);
+      const p = Module.morvane.probe.paints.filter((v) => v > q.from);
       return { ticks: t.slice(1).map((v, i) => v - t[i]), paints: p.length, span: performance.now() - q.from,
         timers: window.__waits.timers - q.waits.timers, tasks: window.__waits.tasks - q.waits.tasks, isolated: crossOriginIsolated };
     }, quiet);
@@ -497,7 +499,7 @@ async function onScreen(browser, port, reference, problems, s) {
   try {
     await page.goto(`http://127.0.0.1:${port}/`);
     await waitForMenu(page);
-    const drawnIn = await page.evaluate(() => (Module.morvaneSurface === document.getElementById('canvas') ? 'canvas' : Module.morvaneSurface.constructor.name));
+    const drawnIn = await page.evaluate(() => (Module.morvane.surface === document.getElementById('canvas') ? 'canvas' : Module.morvane.surface.constructor.name));
     check(`${s.name}: the field is drawn ${s.noOffscreen ? 'in the canvas itself' : 'through an OffscreenCanvas'}`,
       drawnIn === (s.noOffscreen ? 'canvas' : 'OffscreenCanvas'), drawnIn);
     let { box, view } = await checkFit(page, s.name);
@@ -526,7 +528,7 @@ async function onScreen(browser, port, reference, problems, s) {
     if (s.noOffscreen) {
       const q = await page.evaluate(() => ({ from: performance.now(), timers: window.__waits.timers }));
       await sleep(1000);
-      const w = await page.evaluate((q0) => ({ ticks: Module.morvanePresents.filter((v) => v > q0.from).length,
+      const w = await page.evaluate((q0) => ({ ticks: Module.morvane.probe.presents.filter((v) => v > q0.from).length,
         timers: window.__waits.timers - q0.timers }), q);
       check(`${s.name}: with no Atomics.waitAsync the loop waits on timers, and the ticks keep coming`,
         w.ticks >= 40 && w.timers >= w.ticks / 2, `${w.ticks} ticks and ${w.timers} timers in 1 s`);
@@ -564,7 +566,7 @@ async function onScreen(browser, port, reference, problems, s) {
 
 // After one visit the page starts with the server gone, and a new version
 // served later replaces the kept one.
-async function offline(browser, reference, problems) {
+async function offline(browser) {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-site-'));
   fs.cpSync(site, work, { recursive: true });
   let { server, port } = await serve(work);
@@ -991,7 +993,7 @@ async function main() {
     await loading(browser, port, problems);
     await gamepad(browser, port, reference, problems);
     for (const s of screens) await onScreen(browser, port, reference, problems, s);
-    await offline(browser, reference, problems);
+    await offline(browser);
   } finally {
     if (browser) await browser.close();
     httpServer.close();
