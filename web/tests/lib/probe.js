@@ -1,0 +1,31 @@
+// Every read the tests and the benchmark make of the page's own state, as
+// functions that run in the page. Nothing else looks into Module: when the
+// page's names change, only this file follows them.
+'use strict';
+
+const probe = {
+  // Whether the program has opened the field (its presenter is set up).
+  opened: () => !!(window.Module && Module.morvanePresenter),
+  // performance.now() of every picture the game handed over.
+  presents: () => (window.Module && Module.morvanePresents) || [],
+  // performance.now() of every paint of the canvas.
+  paints: () => (window.Module && Module.morvanePaints) || [],
+  // The rectangles [x, y, w, h] handed over and not yet painted.
+  pending: () => (window.Module && Module.morvanePresenter ? Module.morvanePresenter.rects.map((r) => r.slice()) : []),
+  // The RGBA bytes of the last field handed over (500 x 420), or null.
+  field: () => {
+    const P = window.Module && Module.morvanePresenter;
+    return P && P.image && P.image.data.length ? P.image.data : null;
+  },
+  // What the canvas hands its drawing to (an OffscreenCanvas), or the canvas itself.
+  surface: () => (window.Module && Module.morvaneSurface) || document.getElementById('canvas'),
+  muted: () => !!(window.Module && Module.morvaneMuted),
+  // The page's own choice of scale for the field.
+  layout: () => window.morvaneLayout,
+};
+
+// The same functions as window.__probe, for a page's init script: the other
+// in-page helpers reach the page's state through it.
+const script = `window.__probe = {${Object.entries(probe).map(([k, f]) => `${k}: ${f}`).join(',\n')}};`;
+
+module.exports = { ...probe, script };
