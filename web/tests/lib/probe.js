@@ -24,8 +24,8 @@ const probe = {
   layout: () => window.morvaneLayout,
 };
 
-// The same functions as window.__probe, for a page's init script: the other
-// in-page helpers reach the page's state through it.
+// The same functions as window.__probe, for a page's init script: the
+// instrumentation and the scenarios' in-page code reach the page's state through it.
 const script = `window.__probe = {${Object.entries(probe).map(([k, f]) => `${k}: ${f}`).join(',\n')}};`;
 
 module.exports = { ...probe, script };
