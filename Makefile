@@ -93,7 +93,8 @@ test-web: build web
 	cd web && npm ci --no-audit --no-fund --loglevel=error
 	node web/tests/fit.js
 	node --test web/tests/unit/
-	node web/tests/run.js $(WEB)/site $(BUILD)/tests/morvane_web_reference
+	MORVANE_SITE=$(WEB)/site MORVANE_REFERENCE=$(BUILD)/tests/morvane_web_reference \
+	  node --test web/tests/scenarios/
 
 # Local play at http://127.0.0.1:8014/ (this machine only).
 serve-web: web

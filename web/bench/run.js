@@ -1,14 +1,19 @@
 #!/usr/bin/env node
-// What the page costs a browser: processor time of every Chromium process
-// (headless, 1280 x 900) in the menu and in play, beside a blank page, and
-// the pace of the game's ticks measured in the page. A benchmark, not a test:
-// it prints figures beside their goals and fails nothing.
+// What the page costs a browser: its first visit (what it transfers, and the
+// time to its first menu frame in each of five newly started browsers), the
+// processor time of every Chromium process (headless, 1280 x 900) in the menu
+// and in play, beside a blank page, and the pace of the game's ticks and the
+// canvas's paints measured in the page. A benchmark, not a test: it prints
+// figures beside their goals and fails nothing.
 // Usage: node run.js SITE_DIR [RUNS] [SECONDS]
 'use strict';
 const fs = require('fs');
 const path = require('path');
 const { chromium } = require('playwright-core');
 const { serve } = require('../serve.js');
+const probe = require('../tests/lib/probe.js');
+const { launch, openPage } = require('../tests/lib/browser.js');
+const { firstMenuFrame, firstVisitTransfer } = require('../tests/lib/visit.js');
 
 const site = path.resolve(process.argv[2] || path.join(__dirname, '..', '..', 'build-web', 'site'));
 const runs = Number(process.argv[3] || 3);
@@ -101,7 +106,7 @@ function loadAverage() {
 
 // The x of the ball in the band above the bar, read from the canvas, or null.
 function ballInBand() {
-  const c = (window.Module && Module.morvane && Module.morvane.surface) || document.getElementById('canvas');
+  const c = window.__probe.surface();
   if (!c || !c.getContext) return null;
   const k = c.width / 500;
   const g = c.getContext('2d');
@@ -156,9 +161,9 @@ async function measure(page, box, ms, mode) {
 
 async function openGame(context, port) {
   const page = await context.newPage();
+  await page.addInitScript({ content: probe.script });
   await page.goto(`http://127.0.0.1:${port}/`);
-  await page.waitForFunction(() => window.Module && Module.morvane && Module.morvane.probe && Module.morvane.probe.presents.length > 2,
-    null, { polling: 50, timeout: 30000 });
+  await page.waitForFunction(() => window.__probe.presents().length > 2, null, { polling: 50, timeout: 30000 });
   // The service worker's first caching of the page is not the page's running cost.
   await page.waitForFunction(() => !('serviceWorker' in navigator) || navigator.serviceWorker.controller, null,
     { polling: 100, timeout: 5000 }).catch(() => {});
@@ -189,16 +194,43 @@ async function scenario(browser, port, name) {
     await sleep(200);
     const from = await page.evaluate(() => performance.now());
     const r = await measure(page, box, seconds * 1000, name === 'play sweep' ? 'sweep' : 'follow');
-    const times = await page.evaluate((t) => Module.morvane.probe.presents.filter((v) => v > t), from);
+    const { times, paints } = await page.evaluate((t) => ({ times: window.__probe.presents().filter((v) => v > t),
+      paints: window.__probe.paints().filter((v) => v > t).length }), from);
     const gaps = times.slice(1).map((v, i) => v - times[i]);
-    return { ...r, ticks: times.length, gapMedian: median(gaps), gapP99: quantile(gaps, 0.99) };
+    return { ...r, ticks: times.length, paints, gapMedian: median(gaps), gapP99: quantile(gaps, 0.99), gapMax: Math.max(...gaps) };
   } finally {
     await context.close();
   }
 }
 
+// The first visit in each of `count` newly started browsers (one visit alone
+// swings by a few hundred ms on a shared machine): the time to its first lit
+// menu frame, after the page was requested, and what it transferred.
+async function firstVisits(port, sent, count = 5) {
+  const times = [];
+  const transfers = [];
+  for (let i = 0; i < count; i++) {
+    const browser = await launch();
+    try {
+      const { page } = await openPage(browser);
+      for (const k of Object.keys(sent)) delete sent[k];
+      times.push(await firstMenuFrame(page, `http://127.0.0.1:${port}/`));
+      transfers.push(await firstVisitTransfer(page, sent));
+    } finally {
+      await browser.close();
+    }
+  }
+  const t = transfers[0];
+  console.log(`transfer (every file of the first visit, as sent): ${t.bytes} bytes (${t.files.join(', ')})` +
+    (transfers.every((v) => v.bytes === t.bytes) ? '' : `; other visits: ${transfers.slice(1).map((v) => v.bytes).join(', ')}`));
+  console.log(`first menu frame: median ${median(times).toFixed(1)} ms after the page was requested ` +
+    `(${times.map((v) => v.toFixed(1)).join(', ')}: the first visit in each of ${count} newly started browsers)`);
+  return { menuMs: median(times), bytes: t.bytes };
+}
+
 async function main() {
-  const { server, port } = await serve(site);
+  const { server, port, sent } = await serve(site);
+  const first = await firstVisits(port, sent);
   const browser = await chromium.launch({
     executablePath: chromiumPath,
     headless: true,
@@ -216,7 +248,8 @@ async function main() {
         const r = await scenario(browser, port, name);
         results[name].push(r);
         const extra = r.ticks != null
-          ? `, ${r.ticks} ticks, gaps median ${r.gapMedian.toFixed(1)} ms, p99 ${r.gapP99.toFixed(1)} ms` : '';
+          ? `, ${r.ticks} ticks, gaps median ${r.gapMedian.toFixed(1)} ms, p99 ${r.gapP99.toFixed(1)} ms, ` +
+            `max ${r.gapMax.toFixed(1)} ms; ${r.paints} paints of the canvas` : '';
         console.log(`run ${run + 1} ${name}: ${r.cpu.toFixed(1)} % of a core (${r.processes} processes)${extra}`);
       }
       loads.push(loadAverage());
@@ -236,6 +269,10 @@ async function main() {
     ['tick gaps in play (swept / under), median', both((rs) => median(rs.map((r) => r.gapMedian)), ' ms'), '12.0 ms', '-'],
     ['tick gaps in play (swept / under), p99', both((rs) => median(rs.map((r) => r.gapP99)), ' ms'), '<= 16 ms', '-'],
     [`ticks in ${seconds} s of play (swept / under)`, both((rs) => median(rs.map((r) => r.ticks)), ''), seconds === 10 ? '>= 800' : '-', '-'],
+    [`canvas paints in ${seconds} s of play (swept / under)`, both((rs) => median(rs.map((r) => r.paints)), ''),
+      `<= ${seconds * 61 + 1}`, '-'],
+    ['first visit: transfer, as sent', `${first.bytes} bytes`, '<= 1200000', '-'],
+    ['first visit: first menu frame, median of 5', `${first.menuMs.toFixed(1)} ms`, '-', '-'],
   ];
   console.log(`\nmedians of ${runs} runs, ${seconds} s each; whole browser, headless Chromium ${viewport.width}x${viewport.height}`);
   console.log(`load average during the runs: ${loads.join(' | ')}`);

@@ -1,0 +1,105 @@
+// The server as `make serve-web` runs it, in a folder that also holds a link
+// out of it and a named pipe: its answers to odd requests, and its memory
+// under many slow readers.
+'use strict';
+const { execFileSync, spawn } = require('child_process');
+const fs = require('fs');
+const http = require('http');
+const net = require('net');
+const os = require('os');
+const path = require('path');
+const { test, before, after } = require('node:test');
+const { check, fmt } = require('../lib/check.js');
+const { site } = require('../lib/config.js');
+
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+let work;
+let child;
+let port;
+let wasm;
+before(async () => {
+  work = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-serve-'));
+  fs.cpSync(site, work, { recursive: true });
+  fs.symlinkSync('/etc/hostname', path.join(work, 'outside.html'));
+  execFileSync('mkfifo', [path.join(work, 'pipe.js')]);
+  wasm = fs.readdirSync(work).find((n) => /^morvane\.[0-9a-f]{16}\.wasm$/.test(n));
+  port = await new Promise((r) => { const s = net.createServer().listen(0, '127.0.0.1', () => { const p = s.address().port; s.close(() => r(p)); }); });
+  child = spawn(process.execPath, [path.join(__dirname, '..', '..', 'serve.js'), work, String(port)], { stdio: ['ignore', 'pipe', 'inherit'] });
+  await new Promise((r) => child.stdout.once('data', r));
+});
+after(() => {
+  if (child) child.kill();
+  if (work) fs.rmSync(work, { recursive: true, force: true });
+});
+
+const ask = (method, p, headers = {}) => new Promise((resolve) => {
+  const req = http.request({ host: '127.0.0.1', port, method, path: p, headers }, (res) => {
+    let n = 0;
+    res.on('data', (b) => { n += b.length; });
+    res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, bytes: n }));
+  });
+  req.setTimeout(3000, () => { req.destroy(); resolve({ status: 'no answer in 3 s' }); });
+  req.on('error', (e) => resolve({ status: e.code }));
+  req.end();
+});
+
+test('server', async (t) => {
+  const cases = [
+    { what: 'a NUL in the path', method: 'GET', path: '/a%00.html', status: 404 },
+    { what: 'a link out of the folder', method: 'GET', path: '/outside.html', status: 404 },
+    { what: 'a named pipe', method: 'GET', path: '/pipe.js', status: 404 },
+    { what: 'a dot dot', method: 'GET', path: '/..%2f..%2fetc%2fhostname', status: 404 },
+    { what: 'HEAD /', method: 'HEAD', path: '/', status: 200, header: ['content-type', /^text\/html/] },
+    { what: 'POST /', method: 'POST', path: '/', status: 405, header: ['allow', /^GET, HEAD$/] },
+    { what: 'DELETE of the program', method: 'DELETE', path: `/${wasm}`, status: 405 },
+    { what: 'the page, taking Brotli', method: 'GET', path: '/', headers: { 'accept-encoding': 'gzip, br' }, status: 200,
+      header: ['content-encoding', /^br$/], cache: /no-cache/ },
+    { what: 'the page, cross-origin isolated', method: 'GET', path: '/', status: 200,
+      header: ['cross-origin-opener-policy', /^same-origin$/], also: ['cross-origin-embedder-policy', /^require-corp$/] },
+    { what: 'the program, taking gzip', method: 'GET', path: `/${wasm}`, headers: { 'accept-encoding': 'gzip' }, status: 200,
+      header: ['content-encoding', /^gzip$/], cache: /max-age=31536000.*immutable/ },
+    { what: 'the program, plain', method: 'GET', path: `/${wasm}`, status: 200, header: ['content-type', /^application\/wasm/] },
+  ];
+  for (const c of cases) {
+    const r = await ask(c.method, c.path, c.headers);
+    const afterwards = await ask('GET', '/');
+    const headerOk = [c.header, c.also].every((h) => !h || h[1].test(r.headers && r.headers[h[0]] || ''));
+    const cacheOk = !c.cache || c.cache.test(r.headers && r.headers['cache-control'] || '');
+    await check(t, `server: ${c.what} gets ${c.status}, and the server goes on`, r.status === c.status && headerOk && cacheOk &&
+      afterwards.status === 200 && (c.method !== 'HEAD' || r.bytes === 0),
+      `${r.status}${[c.header, c.also].filter(Boolean).map((h) => `, ${h[0]} ${r.headers && r.headers[h[0]]}`).join('')}, then ${afterwards.status}`);
+  }
+});
+
+// 200 clients that ask for the program and read nothing: the server must
+// not hold the file for each of them.
+test('server under slow readers', async (t) => {
+  const rss = () => Number(/VmRSS:\s+(\d+)/.exec(fs.readFileSync(`/proc/${child.pid}/status`, 'utf8'))[1]) * 1024;
+  const before = rss();
+  const sockets = [];
+  for (let i = 0; i < 200; i++) {
+    const s = net.connect(port, '127.0.0.1');
+    s.on('error', () => {});
+    s.write(`GET /${wasm} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n`);
+    s.pause();
+    sockets.push(s);
+  }
+  // The peak over two seconds of their waiting.
+  let peak = before;
+  for (let i = 0; i < 20; i++) {
+    await sleep(100);
+    peak = Math.max(peak, rss());
+  }
+  const during = await ask('GET', '/');
+  // Then they read, slowly, a little each.
+  for (let i = 0; i < 10; i++) {
+    for (const s of sockets) { s.resume(); s.pause(); }
+    await sleep(100);
+    peak = Math.max(peak, rss());
+  }
+  for (const s of sockets) s.destroy();
+  const size = fs.statSync(path.join(work, wasm)).size;
+  // Holding the file once per client would be 200 times its size.
+  await check(t, 'server: memory stays flat while 200 slow clients read the program', peak - before < (200 * size) / 5 && during.status === 200,
+    `${fmt((peak - before) / 1e6)} MB more at most (the file is ${fmt(size / 1e6)} MB), a page asked meanwhile got ${during.status}`);
+});
