@@ -1,7 +1,7 @@
 #include "sound/WavePlay.h"
 
-#include "platform/Backend.h"
 #include "platform/Exceptions.h"
+#include "platform/WaveMemory.h"
 #include "platform/Windows.h"
 
 TWaveData::TWaveData() : FData(std::make_unique<TMemoryStream>()) {}
@@ -10,7 +10,7 @@ TWaveData::~TWaveData() { release(); }
 
 // The sound output may still be reading these bytes.
 void TWaveData::release() {
-    if (FData->Memory() && platform::hasBackend()) platform::backend().soundReleased(FData->Memory());
+    platform::waveMemoryGone(FData->Memory());
 }
 
 void TWaveData::Assign(TPersistent* Source) {
@@ -32,7 +32,7 @@ void TWaveData::LoadFromStream(TStream& Stream) {
     FData->SetSize(0);
     FData->CopyFrom(Stream, 0);
     FData->SetPosition(0);
-    if (FData->Memory() && platform::hasBackend()) platform::backend().soundLoaded(FData->Memory(), FData->Size());
+    platform::waveMemorySet(FData->Memory(), FData->Size());
     if (OnChange) OnChange(this);
 }
 

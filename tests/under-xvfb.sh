@@ -10,5 +10,7 @@ Xvfb ":$n" -nolisten tcp -screen 0 1366x768x24 2>/dev/null &
 xvfb=$!
 trap 'kill "$xvfb" 2>/dev/null' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
+# The tests' own start chooses the dummy driver where none is named.
+unset WAYLAND_DISPLAY
+export SDL_VIDEODRIVER=x11
 DISPLAY=":$n" SDL_AUDIODRIVER=dummy "$@"
