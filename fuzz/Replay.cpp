@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -30,9 +31,11 @@ Bytes bytesOf(const std::string& s) { return Bytes(s.begin(), s.end()); }
 void run(const std::string& what, const Bytes& input) {
     std::printf("replay: %s (%zu bytes)\n", what.c_str(), input.size());
     std::fflush(stdout);
-    // A copy of its own, of exactly its size, as libFuzzer gives it: a read past the end shows under ASan.
-    std::vector<std::uint8_t> copy(input);
-    LLVMFuzzerTestOneInput(copy.empty() ? nullptr : copy.data(), copy.size());
+    // A copy of its own, of exactly its size, as libFuzzer gives it: a read
+    // past the end shows under ASan. Never a null pointer, not even for nothing.
+    std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[input.empty() ? 1 : input.size()]);
+    std::copy(input.begin(), input.end(), copy.get());
+    LLVMFuzzerTestOneInput(copy.get(), input.size());
 }
 
 }  // namespace

@@ -9,9 +9,7 @@ TWaveData::TWaveData() : FData(std::make_unique<TMemoryStream>()) {}
 TWaveData::~TWaveData() { release(); }
 
 // The sound output may still be reading these bytes.
-void TWaveData::release() {
-    platform::waveMemoryGone(FData->Memory());
-}
+void TWaveData::release() { platform::waveMemoryGone(FData->Memory()); }
 
 void TWaveData::Assign(TPersistent* Source) {
     if (auto* other = dynamic_cast<TWaveData*>(Source)) {

@@ -4,11 +4,11 @@ if(NOT EXISTS "${MORVANE_WEB_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${MORVANE_WEB_D
   message(FATAL_ERROR "No wasm SDL2/libjpeg under MORVANE_WEB_DEPS='${MORVANE_WEB_DEPS}': build with `make web`")
 endif()
 
-# SDL's own CMake package, which its install wrote into the prefix, and
-# libjpeg found there as on the desktop.
+# SDL's own CMake package, which its install wrote into the prefix (not the
+# one of emscripten's own SDL port, which would fetch it from the network),
+# and libjpeg found there as on the desktop.
+find_package(SDL2 CONFIG REQUIRED PATHS "${MORVANE_WEB_DEPS}" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
 list(APPEND CMAKE_FIND_ROOT_PATH "${MORVANE_WEB_DEPS}")
-list(APPEND CMAKE_PREFIX_PATH "${MORVANE_WEB_DEPS}")
-find_package(SDL2 CONFIG REQUIRED)
 set(MORVANE_SDL2 SDL2::SDL2-static)
 find_package(JPEG REQUIRED)
 

@@ -20,7 +20,7 @@ configure_file("${SIMPLEINI_HEADER}" "${SIMPLEINI_INCLUDE_DIR}/SimpleIni.h" COPY
 # every program SDL2main and -Dmain=SDL_main: main() is our own, in the game
 # and in every tool.
 set(MORVANE_SDL2 SDL2::SDL2-static)
-add_compile_definitions(SDL_MAIN_HANDLED)
+add_compile_definitions(SDL_MAIN_HANDLED=)
 
 # libstdc++, libgcc and winpthread inside every program: nothing to ship beside it.
 add_link_options(-static)
