@@ -1,5 +1,5 @@
-# The browser build (emcmake): SDL2 and libjpeg-turbo compiled to wasm from
-# Debian's sources by scripts/build-web, installed under MORVANE_WEB_DEPS.
+# The browser build (the web preset): SDL2 and libjpeg-turbo compiled to wasm
+# from Debian's sources by scripts/build-deps, installed under MORVANE_WEB_DEPS.
 if(NOT EXISTS "${MORVANE_WEB_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${MORVANE_WEB_DEPS}/lib/libjpeg.a")
   message(FATAL_ERROR "No wasm SDL2/libjpeg under MORVANE_WEB_DEPS='${MORVANE_WEB_DEPS}': build with `make web`")
 endif()

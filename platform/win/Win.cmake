@@ -1,6 +1,6 @@
 # The Windows build, cross-compiled with MinGW-w64 (scripts/build-windows,
 # `make windows`): SDL2, libjpeg-turbo and GoogleTest built from Debian's
-# sources and installed under MORVANE_WIN_DEPS.
+# sources by scripts/build-deps and installed under MORVANE_WIN_DEPS.
 if(NOT EXISTS "${MORVANE_WIN_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${MORVANE_WIN_DEPS}/lib/libjpeg.a")
   message(FATAL_ERROR "No Windows SDL2/libjpeg under MORVANE_WIN_DEPS='${MORVANE_WIN_DEPS}': build with `make windows`")
 endif()
