@@ -79,8 +79,8 @@ fuzz:
 
 # Every build folder: the default ones and any named with the variables above.
 clean:
-	rm -rf build build-asan build-soak build-fuzz build-package build-web build-win \
-	  $(BUILD) $(ASAN_BUILD) $(SOAK_BUILD) $(FUZZ_BUILD) $(PKG_BUILD) $(WEB) $(WIN_BUILD)
+	rm -rf $(sort build build-asan build-soak build-fuzz build-package build-web build-win \
+	  $(BUILD) $(ASAN_BUILD) $(SOAK_BUILD) $(FUZZ_BUILD) $(PKG_BUILD) $(WEB) $(WIN_BUILD))
 
 # The browser build: build-web/site/ holds the page as it is served (hashed,
 # precompressed); the wasm SDL2 and libjpeg are built once into a cache
