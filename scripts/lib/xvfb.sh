@@ -38,7 +38,8 @@ xvfb_start() {
 
 xvfb_window() {
   local pid=$1 seconds=${2:-10}
-  timeout "$seconds" xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | tail -n1
+  # Nothing printed when no window shows in time: the caller says what failed.
+  timeout "$seconds" xdotool search --sync --onlyvisible --pid "$pid" 2>/dev/null | tail -n1 || true
 }
 
 xvfb_stop() {
