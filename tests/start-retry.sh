@@ -8,11 +8,9 @@ export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
 # shellcheck source=scripts/lib/xvfb.sh
 . "$(dirname "$0")/../scripts/lib/xvfb.sh"
-# A display number that is free: the one a server picks and gives back.
-xvfb_start 800x600x24 || exit 1
-n=${DISPLAY#:}
-xvfb_stop
-unset DISPLAY
+# A display number with no server, away from those other tests' servers take.
+xvfb_reserve || exit 1
+n=$XVFB_RESERVED
 err="$(mktemp)"
 # The real game saves its settings: give it a home of its own, never the user's.
 home="$(mktemp -d)"

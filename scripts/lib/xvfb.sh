@@ -4,16 +4,19 @@
 #   xvfb_start [SCREEN [NUMBER]]   starts Xvfb (SCREEN: WIDTHxHEIGHTxDEPTH,
 #                                  1024x768x24 unless given) and exports DISPLAY
 #                                  once it answers; XVFB_PID is its process
+#   xvfb_reserve                   sets XVFB_RESERVED to a display number far
+#                                  from those the servers pick, for NUMBER
 #   xvfb_window PID [SECONDS]      prints the id of PID's window once it shows
 #   xvfb_stop [PID]                stops one server (the last one started)
 #   xvfb_stop_all                  stops every server started here: call it
 #                                  from the caller's EXIT trap
 # The server picks a free display number itself (-displayfd) and writes it
 # once it accepts connections, so there is nothing to guess and nothing to
-# poll. NUMBER asks for that display instead (for a test that must know it
-# before the server starts).
+# poll. NUMBER asks for that display instead, for a test that must name it
+# before the server starts (xvfb_reserve).
 
 XVFB_PIDS=()
+XVFB_RESERVED=
 
 xvfb_start() {
   local screen=${1:-1024x768x24} number=${2:-} dir n=""
@@ -34,6 +37,16 @@ xvfb_start() {
     return 1
   fi
   export DISPLAY=":$n"
+}
+
+# A display number for a test that must name it before its server starts.
+# Servers started with -displayfd take the lowest free numbers, from 0 up, and
+# a server's lock file does not keep them off a number, so the one number
+# chosen here lies far above them, where no socket or lock is.
+xvfb_reserve() {
+  local n=$((1000 + $$ % 1000))
+  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+  XVFB_RESERVED=$n
 }
 
 xvfb_window() {
