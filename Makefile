@@ -22,15 +22,17 @@ deps:
 # The game alone: no test framework installed, no test compiled. The same build
 # directory serves make test; only the tests switch on and off, the game's
 # objects stay as they are.
+# Each configuration is a preset of CMakePresets.json (cmake --list-presets);
+# what varies here (the build folder, WERROR) is given on top of it.
 play: deps
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) -DMORVANE_TESTS=OFF
+	cmake --preset play -B $(BUILD) -DMORVANE_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS) --target morvane
 	./$(BUILD)/morvane
 
 # Everything, tests included.
 build:
 	@bash scripts/install-deps --test
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) -DMORVANE_TESTS=ON
+	cmake --preset dev -B $(BUILD) -DMORVANE_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 
 test: build
@@ -39,7 +41,7 @@ test: build
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitize:
 	@bash scripts/install-deps --test
-	cmake -S . -B $(ASAN_BUILD) -DCMAKE_BUILD_TYPE=Debug -DMORVANE_WERROR=$(WERROR) -DMORVANE_SANITIZE=ON -DMORVANE_TESTS=ON
+	cmake --preset sanitize -B $(ASAN_BUILD) -DMORVANE_WERROR=$(WERROR)
 	cmake --build $(ASAN_BUILD) -j $(JOBS)
 	cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS)
 
@@ -54,7 +56,7 @@ package:
 # (a benchmark: minutes of real time, never in CI).
 bench:
 	@bash scripts/install-deps --bench --windows
-	cmake -S . -B $(BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) -DMORVANE_TESTS=OFF
+	cmake --preset play -B $(BUILD) -DMORVANE_WERROR=$(WERROR)
 	cmake --build $(BUILD) -j $(JOBS)
 	TESTS=OFF JOBS=$(JOBS) WERROR=$(WERROR) bash scripts/build-windows $(WIN_BUILD)
 	WIN_BUILD=$(WIN_BUILD) bash scripts/bench $(BUILD)
@@ -63,7 +65,7 @@ bench:
 # SECONDS, or for TICKS game ticks when given.
 soak:
 	@bash scripts/install-deps --test
-	cmake -S . -B $(SOAK_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) -DMORVANE_SANITIZE=ON -DMORVANE_TESTS=ON
+	cmake --preset soak -B $(SOAK_BUILD) -DMORVANE_WERROR=$(WERROR)
 	cmake --build $(SOAK_BUILD) -j $(JOBS) --target morvane_soak
 	SDL_VIDEODRIVER=dummy ./$(SOAK_BUILD)/tests/morvane_soak --seed $(SEED) \
 	  $(if $(filter -1,$(TICKS)),--seconds $(SECONDS),--ticks $(TICKS))
@@ -71,16 +73,18 @@ soak:
 # Every fuzz target for FUZZ_SECONDS each, built with clang's libFuzzer.
 fuzz:
 	@bash scripts/install-deps --fuzz
-	CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DMORVANE_WERROR=$(WERROR) -DMORVANE_FUZZ=ON -DMORVANE_TESTS=OFF
+	cmake --preset fuzz -B $(FUZZ_BUILD) -DMORVANE_WERROR=$(WERROR)
 	cmake --build $(FUZZ_BUILD) -j $(JOBS)
 	bash fuzz/run $(FUZZ_BUILD) $(FUZZ_SECONDS)
 
+# Every build folder: the default ones and any named with the variables above.
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(PKG_BUILD) $(SOAK_BUILD) $(FUZZ_BUILD)
+	rm -rf $(sort build build-asan build-soak build-fuzz build-package build-web build-win \
+	  $(BUILD) $(ASAN_BUILD) $(SOAK_BUILD) $(FUZZ_BUILD) $(PKG_BUILD) $(WEB) $(WIN_BUILD))
 
 # The browser build: build-web/site/ holds the page as it is served (hashed,
 # precompressed); the wasm SDL2 and libjpeg are built once into a cache
-# outside the clone (see scripts/build-web).
+# outside the clone (see scripts/build-deps).
 WEB ?= build-web
 
 web:
@@ -122,7 +126,7 @@ test-fresh:
 
 # The Windows game, cross-built with MinGW-w64: build-win/morvane.exe and
 # build-win/morvane-VERSION-win64.zip. SDL2, libjpeg-turbo and GoogleTest are
-# built once and kept in $${MORVANE_CACHE:-/var/cache/morvane} (see scripts/build-windows).
+# built once and kept in $${MORVANE_CACHE:-/var/cache/morvane} (see scripts/build-deps).
 .PHONY: windows windows-deps test-windows
 WIN_BUILD ?= build-win
 

@@ -1,17 +1,15 @@
 #include "sound/WavePlay.h"
 
-#include "platform/Backend.h"
 #include "platform/Exceptions.h"
 #include "platform/SystemCalls.h"
+#include "platform/WaveMemory.h"
 
 TWaveData::TWaveData() : FData(std::make_unique<TMemoryStream>()) {}
 
 TWaveData::~TWaveData() { release(); }
 
 // The sound output may still be reading these bytes.
-void TWaveData::release() {
-    if (FData->Memory() && platform::hasBackend()) platform::backend().soundReleased(FData->Memory());
-}
+void TWaveData::release() { platform::waveMemoryGone(FData->Memory()); }
 
 void TWaveData::Assign(TPersistent* Source) {
     if (auto* other = dynamic_cast<TWaveData*>(Source)) {
@@ -32,7 +30,7 @@ void TWaveData::LoadFromStream(TStream& Stream) {
     FData->SetSize(0);
     FData->CopyFrom(Stream, 0);
     FData->SetPosition(0);
-    if (FData->Memory() && platform::hasBackend()) platform::backend().soundLoaded(FData->Memory(), FData->Size());
+    platform::waveMemorySet(FData->Memory(), FData->Size());
     if (OnChange) OnChange(this);
 }
 

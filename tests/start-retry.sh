@@ -6,13 +6,16 @@ game="$1"
 command -v Xvfb >/dev/null || { echo "start-retry: no Xvfb here, skipped"; exit 77; }
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-n=$((200 + $$ % 500))
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/../scripts/lib/xvfb.sh"
+# A display number with no server, away from those other tests' servers take.
+xvfb_reserve || exit 1
+n=$XVFB_RESERVED
 err="$(mktemp)"
 # The real game saves its settings: give it a home of its own, never the user's.
 home="$(mktemp -d)"
 export HOME="$home" XDG_CONFIG_HOME="$home/.config"
-trap 'rm -f "$err"; rm -rf "$home"; [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null' EXIT
+trap 'rm -f "$err"; rm -rf "$home"; xvfb_stop_all' EXIT
 
 # No server at all: the game gives up within its few seconds, saying why.
 DISPLAY=":$n" timeout -k 5 20 "$game" 2>"$err"
@@ -25,8 +28,7 @@ fi
 DISPLAY=":$n" timeout -s INT -k 5 4 "$game" 2>"$err" &
 game_pid=$!
 sleep 0.5
-Xvfb ":$n" -nolisten tcp -screen 0 800x600x24 >/dev/null 2>&1 &
-xvfb=$!
+xvfb_start 800x600x24 "$n" || exit 1
 wait $game_pid
 rc=$?
 # Ended by the interrupt (0, or 124 from timeout), not by giving up; a game

@@ -17,21 +17,19 @@ mkdir -p "$XDG_CONFIG_HOME/morvane"
 settings="$XDG_CONFIG_HOME/morvane/settings.ini"
 printf '# mine\n[screen]\nscale = 1\nfullscreen = false\n\n[sound]\nmute = true\n' >"$settings"
 cp "$settings" "$work/settings.before"
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/../scripts/lib/xvfb.sh"
 pids=()
 cleanup() {
   for p in "${pids[@]}"; do kill -9 "$p" 2>/dev/null; done
+  xvfb_stop_all
   rm -rf "$work"
 }
 trap cleanup EXIT
 
 start_x() {  # starts a private Xvfb; sets display
-  local n=$((300 + $$ % 400))
-  while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-  Xvfb ":$n" -nolisten tcp -screen 0 800x600x24 2>/dev/null &
-  pids+=($!)
-  display=":$n"
-  for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && return 0; sleep 0.05; done
-  echo "stop-signals: Xvfb did not start"; exit 1
+  xvfb_start 800x600x24 || exit 1
+  display=$DISPLAY
 }
 
 now_ms() { date +%s%3N; }

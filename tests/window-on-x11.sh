@@ -11,27 +11,21 @@ for tool in Xvfb xdotool xprop; do
 done
 export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER WAYLAND_DISPLAY SDL_VIDEO_X11_WMCLASS SDL_VIDEO_WAYLAND_WMCLASS
-n=$((200 + $$ % 500))
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/../scripts/lib/xvfb.sh"
 cfg="$(mktemp -d)"
-export DISPLAY=":$n" XDG_CONFIG_HOME="$cfg"
+export XDG_CONFIG_HOME="$cfg"
 app=
-trap 'kill $app 2>/dev/null; [ -z "${xvfb:-}" ] || kill "$xvfb" 2>/dev/null; rm -rf "$cfg"' EXIT
-Xvfb ":$n" -nolisten tcp -screen 0 3840x2160x24 2>/dev/null &
-xvfb=$!
-for _ in $(seq 50); do xprop -root >/dev/null 2>&1 && break; sleep 0.1; done
+trap 'kill $app 2>/dev/null; xvfb_stop_all; rm -rf "$cfg"' EXIT
+xvfb_start 3840x2160x24 || exit 1
 status=0
 
 # The window of a game started with these options: "X Y WIDTH HEIGHT CLASS".
 window() {
   "$game" "$@" &
   app=$!
-  local wid=""
-  for _ in $(seq 100); do
-    wid=$(xdotool search --onlyvisible --pid "$app" 2>/dev/null | tail -1)
-    [ -n "$wid" ] && break
-    sleep 0.05
-  done
+  local wid
+  wid=$(xvfb_window "$app" 5)
   [ -n "$wid" ] || { echo "no window"; kill "$app"; return; }
   sleep 0.3
   eval "$(xdotool getwindowgeometry --shell "$wid")"

@@ -15,11 +15,14 @@ command -v Xvfb >/dev/null || { echo "wine-smoke: no Xvfb here, skipped"; exit 7
 for t in "$xdrive" "$game" "$reference"; do
   [ -x "$t" ] || { echo "wine-smoke: no $t (a native build with its tests and libxtst-dev), skipped"; exit 77; }
 done
+# shellcheck source=scripts/lib/xvfb.sh
+. "$(dirname "$0")/../scripts/lib/xvfb.sh"
 work=$(mktemp -d)
 pids=()
 # shellcheck disable=SC2317  # run by the trap below
 cleanup() {
   for p in "${pids[@]}"; do kill "$p" 2>/dev/null; done
+  xvfb_stop_all
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -30,13 +33,9 @@ fail() {
 }
 wine() { "$winerun" "$prefix" "$@"; }
 
-n=$((300 + $$ % 400))
-while [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; do n=$((n + 1)); done
-Xvfb ":$n" -nolisten tcp -screen 0 1024x768x24 2>/dev/null &
-pids+=("$!")
-export DISPLAY=":$n" SDL_AUDIODRIVER=dummy
+xvfb_start 1024x768x24 || exit 1
+export SDL_AUDIODRIVER=dummy
 unset SDL_VIDEODRIVER
-for _ in $(seq 100); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
 
 # Waits for the window (Wine may take long to start on a busy machine).
 shown() {

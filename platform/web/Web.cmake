@@ -1,18 +1,16 @@
-# The browser build (emcmake): SDL2 and libjpeg-turbo compiled to wasm from
-# Debian's sources by scripts/build-web, installed under MORVANE_WEB_DEPS.
+# The browser build (the web preset): SDL2 and libjpeg-turbo compiled to wasm
+# from Debian's sources by scripts/build-deps, installed under MORVANE_WEB_DEPS.
 if(NOT EXISTS "${MORVANE_WEB_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${MORVANE_WEB_DEPS}/lib/libjpeg.a")
   message(FATAL_ERROR "No wasm SDL2/libjpeg under MORVANE_WEB_DEPS='${MORVANE_WEB_DEPS}': build with `make web`")
 endif()
 
-# The same target names the desktop build finds, so the shared targets link as they are.
-add_library(PkgConfig::SDL2 STATIC IMPORTED)
-set_target_properties(PkgConfig::SDL2 PROPERTIES
-  IMPORTED_LOCATION "${MORVANE_WEB_DEPS}/lib/libSDL2.a"
-  INTERFACE_INCLUDE_DIRECTORIES "${MORVANE_WEB_DEPS}/include/SDL2")
-add_library(JPEG::JPEG STATIC IMPORTED)
-set_target_properties(JPEG::JPEG PROPERTIES
-  IMPORTED_LOCATION "${MORVANE_WEB_DEPS}/lib/libjpeg.a"
-  INTERFACE_INCLUDE_DIRECTORIES "${MORVANE_WEB_DEPS}/include")
+# SDL's own CMake package, which its install wrote into the prefix (not the
+# one of emscripten's own SDL port, which would fetch it from the network),
+# and libjpeg found there as on the desktop.
+find_package(SDL2 CONFIG REQUIRED PATHS "${MORVANE_WEB_DEPS}" NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
+list(APPEND CMAKE_FIND_ROOT_PATH "${MORVANE_WEB_DEPS}")
+set(MORVANE_SDL2 SDL2::SDL2-static)
+find_package(JPEG REQUIRED)
 
 # Errors are exceptions, as on the desktop (libjpeg's among them).
 add_compile_options(-fexceptions)

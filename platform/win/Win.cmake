@@ -1,6 +1,6 @@
 # The Windows build, cross-compiled with MinGW-w64 (scripts/build-windows,
 # `make windows`): SDL2, libjpeg-turbo and GoogleTest built from Debian's
-# sources and installed under MORVANE_WIN_DEPS.
+# sources by scripts/build-deps and installed under MORVANE_WIN_DEPS.
 if(NOT EXISTS "${MORVANE_WIN_DEPS}/lib/libSDL2.a" OR NOT EXISTS "${MORVANE_WIN_DEPS}/lib/libjpeg.a")
   message(FATAL_ERROR "No Windows SDL2/libjpeg under MORVANE_WIN_DEPS='${MORVANE_WIN_DEPS}': build with `make windows`")
 endif()
@@ -16,14 +16,11 @@ endif()
 set(SIMPLEINI_INCLUDE_DIR "${PROJECT_BINARY_DIR}/simpleini")
 configure_file("${SIMPLEINI_HEADER}" "${SIMPLEINI_INCLUDE_DIR}/SimpleIni.h" COPYONLY)
 
-# The same target name the desktop build finds on Linux, so the shared targets
-# link as they are. SDL's CMake package rather than its pkg-config file, whose
-# flags would give every program SDL2main and -Dmain=SDL_main: main() is our
-# own, in the game and in every tool.
-add_library(PkgConfig::SDL2 INTERFACE IMPORTED)
-set_target_properties(PkgConfig::SDL2 PROPERTIES
-  INTERFACE_LINK_LIBRARIES SDL2::SDL2-static
-  INTERFACE_COMPILE_DEFINITIONS SDL_MAIN_HANDLED=)
+# SDL's CMake package rather than its pkg-config file, whose flags would give
+# every program SDL2main and -Dmain=SDL_main: main() is our own, in the game
+# and in every tool.
+set(MORVANE_SDL2 SDL2::SDL2-static)
+add_compile_definitions(SDL_MAIN_HANDLED=)
 
 # libstdc++, libgcc and winpthread inside every program: nothing to ship beside it.
 add_link_options(-static)

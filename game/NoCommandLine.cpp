@@ -1,5 +1,5 @@
-// A page has no command line and keeps no choices: it starts with the
-// defaults. Standing in for the desktop's command line also keeps C++
+// The start-up choices of a build with no command line (the page): it starts
+// with the defaults. Standing in for game/CommandLine.cpp also keeps C++
 // streams, and the locales they bring, out of the page's download.
 #include "game/Options.h"
 

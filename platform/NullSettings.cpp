@@ -1,5 +1,6 @@
-// A page keeps no settings file: the page itself scales the field, and each
-// visit starts with the sound on. Nothing is read, nothing is written.
+// Settings that are never kept, for a build with no settings file (the page:
+// the page itself scales the field, and each visit starts with the sound on).
+// Nothing is read, nothing is written.
 #include <utility>
 
 #include "platform/desktop/Settings.h"
