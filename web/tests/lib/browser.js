@@ -2,6 +2,7 @@
 // serve-web serves it, and pages that carry the probe and the instrumentation.
 'use strict';
 const assert = require('node:assert');
+const { before, after } = require('node:test');
 const { chromium } = require('playwright-core');
 const { serve } = require('../../serve.js');
 const { chromiumPath, site, regions } = require('./config.js');
@@ -52,4 +53,21 @@ async function waitForMenu(page) {
     regions.buttons, { polling: 10, timeout: 30000 })).jsonValue();
 }
 
-module.exports = { launch, serveSite, watchProblems, openPage, noProblems, waitForMenu };
+// The site's server and the browser that a scenario file's tests share,
+// started before them and closed after; with the reference pictures that
+// makeReference gives, where the scenario compares with them.
+function sharedBrowser(makeReference) {
+  const shared = { browser: null, served: null, reference: null };
+  before(async () => {
+    if (makeReference) shared.reference = makeReference();
+    shared.served = await serveSite();
+    shared.browser = await launch();
+  });
+  after(async () => {
+    if (shared.browser) await shared.browser.close();
+    if (shared.served) shared.served.server.close();
+  });
+  return shared;
+}
+
+module.exports = { launch, serveSite, sharedBrowser, watchProblems, openPage, noProblems, waitForMenu };

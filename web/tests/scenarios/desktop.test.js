@@ -4,8 +4,8 @@
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { test, before, after } = require('node:test');
-const { launch, serveSite, openPage, noProblems } = require('../lib/browser.js');
+const { test } = require('node:test');
+const { sharedBrowser, openPage, noProblems } = require('../lib/browser.js');
 const { check, until } = require('../lib/check.js');
 const { site, easy, barRightClamp, regions } = require('../lib/config.js');
 const { fieldPoint, checkFit } = require('../lib/geometry.js');
@@ -14,23 +14,12 @@ const { referencePictures } = require('../lib/reference.js');
 const { firstMenuFrame, firstVisitTransfer } = require('../lib/visit.js');
 
 const problems = [];
-let browser;
-let served;
-let reference;
-before(async () => {
-  reference = referencePictures();
-  served = await serveSite();
-  browser = await launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (served) served.server.close();
-});
+const shared = sharedBrowser(() => referencePictures());
 
 test('desktop 1100x960', async (t) => {
-  const { context, page } = await openPage(browser, { problems, label: 'desktop' });
+  const { context, page } = await openPage(shared.browser, { problems, label: 'desktop' });
   try {
-    const { port, sent } = served;
+    const { port, sent } = shared.served;
     await firstMenuFrame(page, `http://127.0.0.1:${port}/`);
     const loaded = await page.evaluate(() => ({
       title: document.title,
@@ -59,17 +48,17 @@ test('desktop 1100x960', async (t) => {
     await page.mouse.move(at(easy).x, at(easy).y);
     await page.mouse.click(at(easy).x, at(easy).y);
     // Until the field is one the headless backend drew, and the click's sound has played.
-    await until(page, (want) => want.includes(window.__readCanvas(null, true).hash), [...reference]);
+    await until(page, (want) => want.includes(window.__readCanvas(null, true).hash), [...shared.reference]);
     await until(page, () => window.__audio.loudSamples > 1000);
     const shown = await page.evaluate(readWholeCanvas, regions.below);
-    const fieldOk = reference.has(shown.hash);
+    const fieldOk = shared.reference.has(shown.hash);
     if (!fieldOk) {
       const png = path.join(os.tmpdir(), 'morvane-easy-mismatch.png');
       fs.writeFileSync(png, await page.locator('#canvas').screenshot());
       t.diagnostic(`the page's field is in ${png}`);
     }
     await check(t, 'EASY shows the first stage as the headless backend draws it', fieldOk,
-      `hash ${shown.hash} among ${reference.size} reference pictures`);
+      `hash ${shown.hash} among ${shared.reference.size} reference pictures`);
     const audio = await page.evaluate(() => ({
       contexts: window.__audio.contexts.length,
       states: window.__audio.states.join(','),

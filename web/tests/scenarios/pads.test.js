@@ -3,8 +3,8 @@
 // launches, the d-pad and the left stick move the bar, the balls are let go
 // and the south button takes the result picture away; Start leaves fullscreen.
 'use strict';
-const { test, before, after } = require('node:test');
-const { launch, serveSite, openPage, noProblems, waitForMenu } = require('../lib/browser.js');
+const { test } = require('node:test');
+const { sharedBrowser, openPage, noProblems, waitForMenu } = require('../lib/browser.js');
 const { check, fmt } = require('../lib/check.js');
 const { barRows, barRightClamp, regions } = require('../lib/config.js');
 const { fieldBox, fieldPoint } = require('../lib/geometry.js');
@@ -54,24 +54,13 @@ function fakeGamepad() {
 }
 
 const problems = [];
-let browser;
-let served;
-let reference;
-before(async () => {
-  reference = referencePictures();
-  served = await serveSite();
-  browser = await launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (served) served.server.close();
-});
+const shared = sharedBrowser(() => referencePictures());
 
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 test('pads', async (t) => {
-  const { context, page } = await openPage(browser, { problems, label: 'gamepad', init: [fakeGamepad] });
-  // Run in the page as a pad's input is to the browser, no user gesture
+  const { context, page } = await openPage(shared.browser, { problems, label: 'gamepad', init: [fakeGamepad] });
+  // Run in the page as a pad's input is to the shared.browser, no user gesture
   // (page.evaluate and page.waitForFunction run as one, which would let the
   // page go fullscreen): so the waits here wait in the page.
   const cdp = await context.newCDPSession(page);
@@ -94,7 +83,7 @@ test('pads', async (t) => {
   const south = 0;
   const start = 9;
   try {
-    await page.goto(`http://127.0.0.1:${served.port}/`);
+    await page.goto(`http://127.0.0.1:${shared.served.port}/`);
     await waitForMenu(page);
     // The page starts listening for pads once its start is over (2 s).
     await untilInPage(() => window.__pad.listening(), null, 4000);
@@ -129,9 +118,9 @@ test('pads', async (t) => {
     await pad('push', 3, -1, 1000);
     await pad('push', 3, 0.2 + 0.8 * Math.sqrt(0.05), 4800);
     await press(south);
-    await untilInPage((want) => want.includes(window.__readCanvas(null, true).hash), [...reference]);
+    await untilInPage((want) => want.includes(window.__readCanvas(null, true).hash), [...shared.reference]);
     const shown = await inPage(readWholeCanvas, null);
-    await check(t, 'pad: the right stick and the south button choose EASY', reference.has(shown.hash), `hash ${shown.hash}`);
+    await check(t, 'pad: the right stick and the south button choose EASY', shared.reference.has(shown.hash), `hash ${shown.hash}`);
 
     await press(south);
     const launched = positions(await inPage((r) => window.__sample(r, 20, 40), regions.below));

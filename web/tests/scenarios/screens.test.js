@@ -1,8 +1,8 @@
 // Screens of every kind: the field whole and sharp, a press starts EASY and a
 // drag moves the bar, by touch where the screen is a phone's.
 'use strict';
-const { test, before, after } = require('node:test');
-const { launch, serveSite, openPage, noProblems, waitForMenu } = require('../lib/browser.js');
+const { test } = require('node:test');
+const { sharedBrowser, openPage, noProblems, waitForMenu } = require('../lib/browser.js');
 const { check, until, fmt } = require('../lib/check.js');
 const { easy, regions } = require('../lib/config.js');
 const { fieldPoint, checkFit } = require('../lib/geometry.js');
@@ -24,18 +24,7 @@ const screens = [
 ];
 
 const problems = [];
-let browser;
-let served;
-let reference;
-before(async () => {
-  reference = referencePictures();
-  served = await serveSite();
-  browser = await launch();
-});
-after(async () => {
-  if (browser) await browser.close();
-  if (served) served.server.close();
-});
+const shared = sharedBrowser(() => referencePictures());
 
 function withoutOffscreen() {
   delete HTMLCanvasElement.prototype.transferControlToOffscreen;
@@ -44,12 +33,12 @@ function withoutOffscreen() {
 
 for (const s of screens) {
   test(s.name, async (t) => {
-    const { context, page } = await openPage(browser, {
+    const { context, page } = await openPage(shared.browser, {
       context: { viewport: s.viewport, deviceScaleFactor: s.dpr, hasTouch: !!s.touch, isMobile: !!s.touch },
       problems, label: s.name, init: s.noOffscreen ? [withoutOffscreen] : [],
     });
     try {
-      await page.goto(`http://127.0.0.1:${served.port}/`);
+      await page.goto(`http://127.0.0.1:${shared.served.port}/`);
       await waitForMenu(page);
       const drawnIn = await page.evaluate(() => {
         const surface = window.__probe.surface();
@@ -78,9 +67,9 @@ for (const s of screens) {
       const at = (p) => fieldPoint(box, p);
       if (s.touch) await page.touchscreen.tap(at(easy).x, at(easy).y);
       else await page.mouse.click(at(easy).x, at(easy).y);
-      await until(page, (want) => want.includes(window.__readCanvas(null, true).hash), [...reference]);
+      await until(page, (want) => want.includes(window.__readCanvas(null, true).hash), [...shared.reference]);
       const shown = await page.evaluate(readWholeCanvas, null);
-      await check(t, `${s.name}: a ${s.touch ? 'tap' : 'click'} on EASY starts the first stage`, reference.has(shown.hash), `hash ${shown.hash}`);
+      await check(t, `${s.name}: a ${s.touch ? 'tap' : 'click'} on EASY starts the first stage`, shared.reference.has(shown.hash), `hash ${shown.hash}`);
       if (s.noOffscreen) {
         const q = await page.evaluate(() => ({ from: performance.now(), timers: window.__waits.timers }));
         await new Promise((r) => setTimeout(r, 1000));
