@@ -232,12 +232,21 @@ void TApplication::runHandler(Handler&& handler) {
     --handlerDepth_;
 }
 
-// Input and timer messages come in order; a paint is made only once nothing
-// else waits, and several requests give one paint.
+// Input comes first, in order; then a waiting paint (several requests give
+// one); then timers. A timer due at the same moment as a repaint must draw
+// after it, or the repaint erases what the timer drew.
 bool TApplication::dispatchOne() {
+    auto input =
+        std::find_if(queue_.begin(), queue_.end(), [](const Message& m) { return m.kind == Message::Kind::Input; });
+    if (input == queue_.end() && paintPending_) {
+        paintPending_ = false;
+        runHandler([&] { paint(); });
+        return true;
+    }
     if (!queue_.empty()) {
-        Message m = queue_.front();
-        queue_.pop_front();
+        auto it = input != queue_.end() ? input : queue_.begin();
+        Message m = *it;
+        queue_.erase(it);
         runHandler([&] {
             if (m.kind == Message::Kind::Timer) {
                 TTimer* t = m.timer;
@@ -247,11 +256,6 @@ bool TApplication::dispatchOne() {
                 dispatchInput(m.input);
             }
         });
-        return true;
-    }
-    if (paintPending_) {
-        paintPending_ = false;
-        runHandler([&] { paint(); });
         return true;
     }
     return false;

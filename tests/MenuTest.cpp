@@ -29,6 +29,25 @@ TEST_F(Menu, ButtonsRunThroughTheirFramesEvery128Ms) {
     EXPECT_TRUE(regionIs(175, 100, 325, 140, clBlack) == false);
 }
 
+// A repaint and the menu's timer due at the same moment: the repaint goes
+// first and blanks the buttons, the timer then draws its frame, so every
+// frame is seen for its 128 ms.
+TEST_F(Menu, ARepaintDueWithTheTimerRunsBeforeIt) {
+    // Step a millisecond at a time to the moment frame 1 comes: frame 2 is due 128 ms on.
+    for (int ms = 0; ms < 200 && shownFrame() != 1; ++ms) {
+        hb->advance(1);
+        Application->ProcessMessages();
+    }
+    ASSERT_EQ(shownFrame(), 1);
+    hb->advance(127);
+    Application->ProcessMessages();
+    ASSERT_EQ(shownFrame(), 1);
+    hb->advance(1);
+    hb->expose();
+    Application->ProcessMessages();
+    EXPECT_EQ(shownFrame(), 2);
+}
+
 TEST_F(Menu, HitRectanglesAndTheirBorders) {
     struct Case {
         int x, y;
