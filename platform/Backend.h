@@ -68,6 +68,9 @@ public:
     virtual void soundLoaded(const std::uint8_t*, std::size_t) {}
     // Memory that held a wave is about to go away: stop reading it.
     virtual void soundReleased(const std::uint8_t* wav) = 0;
+    // A game is on: keep the sound output ready, so that no sound waits for
+    // it to open; off, it may be let go after silence.
+    virtual void holdSound(bool) {}
 };
 
 struct ScreenChoices;

@@ -174,6 +174,13 @@ void TApplication::pump() {
     platform::Backend& b = platform::backend();
     platform::InputEvent ev;
     b.pumpEvents();
+    // The tick sits in the idle slot exactly while a game is on: the sound
+    // output is kept ready then, and may be let go in the menu and the result.
+    bool gameOn = static_cast<bool>(OnIdle);
+    if (gameOn != soundHeld_) {
+        soundHeld_ = gameOn;
+        b.holdSound(gameOn);
+    }
     bool stop = false;
     while (b.pollEvent(ev)) {
         switch (ev.kind) {

@@ -190,6 +190,7 @@ private:
     std::vector<TTimer*> timers_;
     bool paintPending_ = false;
     bool terminated_ = false;
+    bool soundHeld_ = false;
     int handlerDepth_ = 0;
     std::optional<std::uint32_t> idleAgainAt_;
     TImage* pressedImage_ = nullptr;

@@ -156,6 +156,27 @@ TEST_F(EndToEnd, LosingThreeBallsOnEachStage) {
     }
 }
 
+// The sound output is held for the whole of a game, so no sound in play
+// waits for it to open again, and let go of in the menu and on the result.
+TEST_F(EndToEnd, TheSoundIsHeldThroughAGameOnly) {
+    runFor(200);
+    EXPECT_FALSE(hb->soundHeld) << "the menu";
+    choose(120);
+    while (!Application->OnIdle) Application->Step();
+    long ticks = 0, heldTicks = 0;
+    TIdleEvent tick = Application->OnIdle;
+    Application->OnIdle = [&, tick](TObject* s, bool& done) {
+        ++ticks;
+        if (hb->soundHeld) ++heldTicks;
+        tick(s, done);
+    };
+    playUntilResult();
+    EXPECT_GT(ticks, 1000);
+    EXPECT_EQ(heldTicks, ticks) << "held on every tick, the ball waiting on the bar among them";
+    runFor(100);
+    EXPECT_FALSE(hb->soundHeld) << "the result picture";
+}
+
 TEST_F(EndToEnd, BricksReachingTheBarEndTheGameAtThePredictedStep) {
     // On Hard the grid comes down faster than the autopilot can clear it.
     choose(240);

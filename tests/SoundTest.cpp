@@ -244,6 +244,10 @@ TEST(SoundOutput, DeviceIsLetGoInSilenceAndComesBackForTheNextSound) {
         out.play(late.data(), late.size());
         lateMs = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
         EXPECT_TRUE(waitFor([&] { return out.deviceOpen(); })) << "opened again for the sound";
+        // What a sound after a let-go waits before it is heard (to 10 ms).
+        ::testing::Test::RecordProperty(
+            "reopen_ms",
+            static_cast<int>(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count()));
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -254,6 +258,32 @@ TEST(SoundOutput, DeviceIsLetGoInSilenceAndComesBackForTheNextSound) {
     while (i < n && s[2 * i] == 0) ++i;
     while (i < n && s[2 * i] == -900 && s[2 * i + 1] == 900) ++frames, ++i;
     EXPECT_EQ(frames, 2205u) << "the sound after the pause is heard whole";
+}
+
+// Held, as through a game, the device stays open however long the silence;
+// let go of the hold, it goes after silence as before.
+TEST(SoundOutput, AHeldDeviceIsKeptThroughSilence) {
+    DiskAudioFile device;
+    ASSERT_TRUE(device.ok());
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
+    std::vector<std::uint8_t> blip = makeWav(1, 1100, 700, 700);  // 50 ms
+    {
+        platform::WavOut out(std::chrono::milliseconds(100));
+        ASSERT_TRUE(out.ok()) << SDL_GetError();
+        out.prepare(blip.data(), blip.size());
+        out.hold(true);
+        out.play(blip.data(), blip.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        EXPECT_TRUE(out.deviceOpen()) << "kept through six periods of silence";
+        out.hold(false);
+        bool gone = false;
+        for (int i = 0; i < 100 && !gone; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            gone = !out.deviceOpen();
+        }
+        EXPECT_TRUE(gone) << "let go once no longer held";
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 // When the sound server goes away under an open device (restarted, or the

@@ -69,11 +69,13 @@ public:
     long long presentedPixels = 0;
     int waits = 0;
     std::vector<SoundEvent> sounds;
+    bool soundHeld = false;
     std::vector<ErrorBox> errors;
 
     // Backend
     void openWindow(const WindowSettings& settings) override;
     void closeWindow() override { windowOpen = false; }
+    void holdSound(bool on) override { soundHeld = on; }
     bool pollEvent(InputEvent& ev) override;
     void waitUntil(std::optional<std::uint32_t> tick) override;
     std::uint32_t tickCount() override { return now; }

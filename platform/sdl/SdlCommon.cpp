@@ -45,6 +45,10 @@ void SdlBackendBase::soundLoaded(const std::uint8_t* wav, std::size_t size) {
     if (audio_) audio_->prepare(wav, size);
 }
 
+void SdlBackendBase::holdSound(bool on) {
+    if (audio_) audio_->hold(on);
+}
+
 void SdlBackendBase::soundReleased(const std::uint8_t* wav) {
     if (audio_) audio_->released(wav);
 }

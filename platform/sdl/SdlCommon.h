@@ -20,6 +20,7 @@ public:
     void playSound(const std::uint8_t* wav, std::size_t size) override;
     void soundLoaded(const std::uint8_t* wav, std::size_t size) override;
     void soundReleased(const std::uint8_t* wav) override;
+    void holdSound(bool on) override;
 
 protected:
     // Sound is optional: no device is no reason not to play.

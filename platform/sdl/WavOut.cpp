@@ -113,7 +113,7 @@ void WavOut::keep() {
             }
             continue;
         }
-        if (samples_ != nullptr) continue;  // a long sound still playing
+        if (samples_ != nullptr || held_) continue;  // a long sound still playing, or a game on
         SDL_AudioDeviceID id = device_;
         device_ = 0;
         lk.unlock();
@@ -152,6 +152,11 @@ void WavOut::stop() {
     std::lock_guard<std::mutex> g(mutex_);
     samples_ = nullptr;
     source_ = nullptr;
+}
+
+void WavOut::hold(bool on) {
+    std::lock_guard<std::mutex> g(mutex_);
+    held_ = on;
 }
 
 void WavOut::released(const std::uint8_t* wav) {

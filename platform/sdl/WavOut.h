@@ -33,16 +33,16 @@ constexpr std::size_t MaxConvertedBytes = 16u << 20;
 std::vector<std::int16_t> convertWav(const std::uint8_t* wav, std::size_t size);
 
 // The device is opened when the output is made. On the desktop it is let go
-// after a stretch of silence, so that an idle game costs no mixing thread and
-// the sound server may put the card to sleep, and opened again on a side
-// thread when a sound comes, so that play never waits for the sound server.
+// after a stretch of silence outside a game, so that the menu costs no mixing
+// thread and the sound server may put the card to sleep, and opened again on
+// a side thread when a sound comes, so that play never waits for the server.
 class WavOut {
 public:
     static constexpr int Rate = 22050;
     // About 23 ms a buffer: a hit is heard with the frame that shows it.
     static constexpr int BufferFrames = 512;
-    // Silence for between one and two of these lets the device go; the game's
-    // sounds come every few seconds in play, so it is kept through a game.
+    // Silence for between one and two of these lets the device go, unless
+    // it is held: a game holds it, so that no sound in play waits for it.
     static constexpr std::chrono::milliseconds DefaultRelease{4000};
     explicit WavOut(std::chrono::milliseconds release = DefaultRelease);
     ~WavOut();
@@ -58,6 +58,8 @@ public:
     // Plays a prepared wave; any other data just stops the sound.
     void play(const std::uint8_t* wav, std::size_t size);
     void stop();
+    // While held, silence never lets the device go.
+    void hold(bool on);
     void released(const std::uint8_t* wav);
     SDL_AudioSpec deviceFormat() const { return have_; }
     // What the device thread calls for each buffer; tests may call it directly.
@@ -88,6 +90,7 @@ private:
     SDL_AudioDeviceID device_ = 0;  // changed by the keeper only
     unsigned plays_ = 0;            // counts play calls, so the keeper sees activity
     bool quit_ = false;
+    bool held_ = false;
     // Set when a sound is played on a lost device: that device's thread still
     // calls us, and must not eat the start of the sound meant for the next one.
     bool lost_ = false;
