@@ -23,6 +23,10 @@ struct InputEvent {
     // A move the window answers wherever it lies, as it answers those of a
     // held button: over the border round a scaled field, outside 0..499.
     bool anywhere = false;
+    // Expose: the uncovered rectangle from (x, y), in client pixels; a width
+    // of 0 means the whole window.
+    int width = 0;
+    int height = 0;
 };
 
 // A 32 x 32 icon as ARGB pixels, top row first.

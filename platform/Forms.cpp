@@ -192,8 +192,11 @@ void TApplication::pump() {
                 stop = true;
                 break;
             case platform::InputEvent::Kind::Expose:
-                if (mainForm_) mainForm_->dirty_.AddAll(mainForm_->clientWidth_, mainForm_->clientHeight_);
-                postPaint();
+                if (ev.width > 0 && ev.height > 0) {
+                    postPaint(TRect{ev.x, ev.y, ev.x + ev.width, ev.y + ev.height});
+                } else {
+                    postPaint();
+                }
                 break;
             default:
                 queue_.push_back(Message{Message::Kind::Input, ev, nullptr});
@@ -268,14 +271,47 @@ bool TApplication::dispatchOne() {
     return false;
 }
 
+void TApplication::postPaint(const TRect& r) {
+    if (!paintPending_) paintWhole_ = false;
+    paintPending_ = true;
+    paintRegion_.Add(r);
+}
+
+// A repaint of the whole client, or, when only parts were uncovered, one
+// whose drawing reaches only those parts: what was never covered stays as it
+// was, and the handler's fresh faces show only where the window was exposed.
 void TApplication::paint() {
     TForm* f = mainForm_;
+    bool whole = paintWhole_;
+    TDirtyRegion region = paintRegion_;
+    paintWhole_ = true;
+    paintRegion_.Clear();
     if (!f || !f->surface_) return;
-    SDL_FillRect(f->surface_.get(), nullptr,
-                 SDL_MapRGB(f->surface_->format, static_cast<Uint8>(GetRValue(f->Color)),
-                            static_cast<Uint8>(GetGValue(f->Color)), static_cast<Uint8>(GetBValue(f->Color))));
+    SDL_Surface* s = f->surface_.get();
+    TDirtyRegion before = f->dirty_;
+    platform::SurfacePtr kept;
+    if (!whole) kept.reset(SDL_ConvertSurface(s, s->format, 0));
+    if (kept) SDL_SetSurfaceBlendMode(kept.get(), SDL_BLENDMODE_NONE);
+    SDL_FillRect(s, nullptr,
+                 SDL_MapRGB(s->format, static_cast<Uint8>(GetRValue(f->Color)), static_cast<Uint8>(GetGValue(f->Color)),
+                            static_cast<Uint8>(GetBValue(f->Color))));
     f->dirty_.AddAll(f->clientWidth_, f->clientHeight_);
     if (f->OnPaint) f->OnPaint(f);
+    if (whole || !kept) return;
+    // Put back what lay outside the exposed parts: copy those parts of the
+    // fresh drawing onto what the window showed before.
+    platform::SurfacePtr fresh(SDL_ConvertSurface(s, s->format, 0));
+    if (!fresh) return;
+    SDL_SetSurfaceBlendMode(fresh.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(kept.get(), nullptr, s, nullptr);
+    f->dirty_ = before;
+    for (int i = 0; i < region.Count(); ++i) {
+        const TRect& r = region.At(i);
+        SDL_Rect rect{r.Left, r.Top, r.Width(), r.Height()};
+        SDL_Rect dst = rect;
+        SDL_BlitSurface(fresh.get(), &rect, s, &dst);
+        f->dirty_.Add(r);
+    }
 }
 
 void TApplication::dispatchInput(const platform::InputEvent& ev) {

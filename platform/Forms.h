@@ -182,13 +182,22 @@ private:
     std::uint32_t msUntilNextTimer(std::uint32_t now) const;
     void rest(std::optional<std::uint32_t> until);
     void removeTimer(TTimer* t);
-    void postPaint() { paintPending_ = true; }
+    // A repaint of the whole client (Invalidate, a whole expose).
+    void postPaint() {
+        paintPending_ = true;
+        paintWhole_ = true;
+        paintRegion_.Clear();
+    }
+    // A repaint of an uncovered part, unless the whole is already waiting.
+    void postPaint(const TRect& r);
 
     std::vector<std::unique_ptr<TForm>> forms_;
     TForm* mainForm_ = nullptr;
     std::deque<Message> queue_;
     std::vector<TTimer*> timers_;
     bool paintPending_ = false;
+    bool paintWhole_ = true;
+    TDirtyRegion paintRegion_;
     bool terminated_ = false;
     bool soundHeld_ = false;
     int handlerDepth_ = 0;

@@ -17,6 +17,18 @@ protected:
         }
         return -1;
     }
+    // The same for the part of EASY left of x 300.
+    int shownFrameLeftPart() {
+        TBitmapList& s = *F().click_E;
+        for (int fr = 0; fr < 6; ++fr) {
+            bool same = true;
+            for (int y = 0; y < 40 && same; ++y)
+                for (int x = 0; x < 125 && same; ++x)
+                    same = Application->ScreenPixel(175 + x, 100 + y) == s.Bitmap()->Canvas().Pixel(fr * 150 + x, y);
+            if (same) return fr;
+        }
+        return -1;
+    }
 };
 
 TEST_F(Menu, ButtonsRunThroughTheirFramesEvery128Ms) {
@@ -46,6 +58,28 @@ TEST_F(Menu, ARepaintDueWithTheTimerRunsBeforeIt) {
     hb->expose();
     Application->ProcessMessages();
     EXPECT_EQ(shownFrame(), 2);
+}
+
+// Uncovering part of the window repaints that part only: the rest of the
+// buttons, never covered, stays on the screen as it was.
+TEST_F(Menu, APartlyUncoveredWindowRepaintsOnlyThatPart) {
+    runFor(128);
+    ASSERT_EQ(shownFrame(), 1);
+    std::vector<std::uint32_t> before = hb->screen;
+    const int w = Application->MainForm()->ClientWidth();
+    hb->expose(Rect(300, 0, 500, 420));
+    Application->ProcessMessages();
+    EXPECT_EQ(Application->ScreenPixel(310, 120), clBlack) << "the uncovered part is repainted";
+    EXPECT_TRUE(regionIs(300, 0, 500, 420, clBlack));
+    int changedOutside = 0, changedInside = 0;
+    for (int y = 0; y < 420; ++y)
+        for (int x = 0; x < w; ++x) {
+            std::size_t i = static_cast<std::size_t>(y) * w + x;
+            if (hb->screen[i] != before[i]) ++(x >= 300 ? changedInside : changedOutside);
+        }
+    EXPECT_EQ(changedOutside, 0) << "the part never covered is shown as it was";
+    EXPECT_GT(changedInside, 0);
+    EXPECT_EQ(shownFrameLeftPart(), 1);
 }
 
 TEST_F(Menu, HitRectanglesAndTheirBorders) {

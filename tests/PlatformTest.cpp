@@ -167,6 +167,42 @@ TEST_F(LoopTest, PaintErasesToBlackThenRunsTheHandler) {
     EXPECT_EQ(Application->ScreenPixel(499, 419), clBlack);
 }
 
+// A partial expose repaints its rectangle only; a whole repaint asked for
+// before or after it in the same wait still repaints everything.
+TEST_F(LoopTest, AnExposedPartIsRepaintedAloneUnlessTheWholeIsAskedFor) {
+    struct Case {
+        const char* name;
+        bool invalidateBefore, invalidateAfter;
+        bool wholeRepainted;
+    };
+    const Case cases[] = {
+        {"part alone", false, false, false},
+        {"whole, then part", true, false, true},
+        {"part, then whole", false, true, true},
+    };
+    for (const Case& c : cases) {
+        form->OnPaint = nullptr;
+        form->Canvas().Brush.SetColor(clWhite);
+        form->Canvas().FillRect(form->ClientRect());
+        Application->ProcessMessages();
+        int paints = 0;
+        form->OnPaint = [&](TObject*) {
+            ++paints;
+            form->Canvas().Brush.SetColor(RGBColor(0, 0, 200));
+            form->Canvas().FillRect(Rect(0, 0, 100, 100));
+        };
+        if (c.invalidateBefore) form->Invalidate();
+        hb->expose(Rect(50, 50, 150, 150));
+        if (c.invalidateAfter) form->Invalidate();
+        Application->ProcessMessages();
+        EXPECT_EQ(paints, 1) << c.name;
+        EXPECT_EQ(Application->ScreenPixel(60, 60), RGBColor(0, 0, 200)) << c.name << ": drawn inside";
+        EXPECT_EQ(Application->ScreenPixel(120, 120), clBlack) << c.name << ": erased inside";
+        EXPECT_EQ(Application->ScreenPixel(10, 10), c.wholeRepainted ? RGBColor(0, 0, 200) : clWhite) << c.name;
+        EXPECT_EQ(Application->ScreenPixel(300, 300), c.wholeRepainted ? clBlack : clWhite) << c.name;
+    }
+}
+
 TEST_F(LoopTest, VisiblePictureTakesTheMouseAndOnlyALeftClickFiresIt) {
     TImage image(form);
     image.Left = 100;

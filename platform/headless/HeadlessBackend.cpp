@@ -34,6 +34,13 @@ void HeadlessBackend::mouseMove(int x, int y) {
 
 void HeadlessBackend::expose() { events_.push_back(InputEvent{InputEvent::Kind::Expose}); }
 
+void HeadlessBackend::expose(const TRect& r) {
+    InputEvent e{InputEvent::Kind::Expose, r.Left, r.Top};
+    e.width = r.Width();
+    e.height = r.Height();
+    events_.push_back(e);
+}
+
 void HeadlessBackend::requestClose() { events_.push_back(InputEvent{InputEvent::Kind::Close}); }
 
 void HeadlessBackend::openWindow(const WindowSettings& settings) {

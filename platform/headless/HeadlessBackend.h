@@ -47,6 +47,8 @@ public:
     void clickAt(std::uint32_t tick, int x, int y, TMouseButton b = mbLeft);
     void mouseMove(int x, int y);
     void expose();
+    // Part of the window uncovered: only this rectangle is repainted.
+    void expose(const TRect& r);
     void requestClose();
     // Any input as a real backend would hand it over.
     void push(const InputEvent& e) { events_.push_back(e); }
