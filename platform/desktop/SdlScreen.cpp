@@ -8,7 +8,28 @@
 
 namespace platform {
 
+// With no window manager to make it fullscreen or give it back its place,
+// the window moves itself (DisplayFd.cpp); false where someone else does it.
+bool placeWithoutWindowManager(SDL_Window* window, const SDL_Rect& place);
+
 namespace {
+// SDL takes a window it has asked to be fullscreen for one: where no window
+// manager answers, the window must cover the screen itself, or the field
+// would be laid out for the screen and shown in a window of the old size.
+void coverScreen(SDL_Window* window) {
+    SDL_Rect b{0, 0, 0, 0};
+    int display = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &b) == 0 && b.w > 0 && b.h > 0)
+        placeWithoutWindowManager(window, b);
+}
+
+SDL_Rect windowPlace(SDL_Window* window) {
+    SDL_Rect r{0, 0, 0, 0};
+    SDL_GetWindowPosition(window, &r.x, &r.y);
+    SDL_GetWindowSize(window, &r.w, &r.h);
+    return r;
+}
+
 ScreenArea usableArea(int x, int y) {
     SDL_Point p{x, y};
     int display = SDL_GetPointDisplayIndex(&p);
@@ -72,6 +93,9 @@ void SdlScreen::attach(SDL_Window* window, int designedLeft, int designedTop) {
     if (choices_.fullscreen && SDL_SetWindowFullscreen(window, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) {
         std::fprintf(stderr, "Morvane: cannot go fullscreen: %s\n", SDL_GetError());
         choices_.fullscreen = false;
+    } else if (choices_.fullscreen) {
+        windowed_ = SDL_Rect{x + left, y + top, w, h};
+        coverScreen(window);
     }
 }
 
@@ -290,9 +314,15 @@ bool SdlScreen::pumpPads(std::uint32_t nowMs, SDL_Event& motion) {
 void SdlScreen::toggleFullscreen() {
     bool on = !choices_.fullscreen;
     if (window_) {
+        if (on) windowed_ = windowPlace(window_);
         if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
             std::fprintf(stderr, "Morvane: cannot %s fullscreen: %s\n", on ? "go" : "leave", SDL_GetError());
             return;
+        }
+        if (on) {
+            coverScreen(window_);
+        } else if (windowed_.w > 0) {
+            placeWithoutWindowManager(window_, windowed_);
         }
         int w = 0, h = 0;
         SDL_GetWindowSize(window_, &w, &h);

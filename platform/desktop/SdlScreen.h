@@ -102,6 +102,8 @@ private:
     int clientH_ = 0;
     Viewport view_;
     bool wholeWindow_ = true;
+    // Where the window was before fullscreen, for a screen with no window manager.
+    SDL_Rect windowed_{0, 0, 0, 0};
     SharpScale sharp_;
     // The smoothed field, for a window whose pixels are not the field's format.
     SurfacePtr smoothed_;

@@ -15,4 +15,7 @@ void* displayConnection(SDL_Window* window, int& fd) {
 // The sleep itself wakes at once for messages already waiting.
 bool displayHasQueuedEvents(void*) { return false; }
 
+// Windows itself makes a window fullscreen.
+bool placeWithoutWindowManager(SDL_Window*, const SDL_Rect&) { return false; }
+
 }  // namespace platform
