@@ -23,8 +23,9 @@
 namespace platform {
 namespace {
 
-int SDLCALL wakeOnInput(void*, SDL_Event*) {
-    morvane_wake();
+int SDLCALL wakeOnInput(void*, SDL_Event* e) {
+    const bool move = e->type == SDL_MOUSEMOTION || e->type == SDL_CONTROLLERAXISMOTION || e->type == SDL_JOYAXISMOTION;
+    morvane_wake(move ? 0 : 1);
     return 1;
 }
 
