@@ -14,7 +14,8 @@ install(TARGETS morvane RUNTIME DESTINATION "${MORVANE_INSTALL_BINDIR}")
 install(FILES "${pkg}/${MORVANE_APP_ID}.desktop" DESTINATION "${CMAKE_INSTALL_DATADIR}/applications")
 install(FILES "${pkg}/${MORVANE_APP_ID}.metainfo.xml" DESTINATION "${CMAKE_INSTALL_DATADIR}/metainfo")
 install(FILES "${pkg}/morvane.6" DESTINATION "${CMAKE_INSTALL_MANDIR}/man6")
-foreach(size 16 24 32 48 64 128 256)
+# MAINICON and its whole-number enlargements: the window has that one icon.
+foreach(size 32 64 128 256)
   install(FILES "assets/icons/morvane-${size}.png"
     DESTINATION "${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps"
     RENAME "${MORVANE_APP_ID}.png")

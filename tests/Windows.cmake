@@ -6,10 +6,12 @@ add_test(NAME Docs.WindowsReadmeOptionsAgree
           ${PROJECT_BINARY_DIR}/packaging/README.txt)
 
 # The game's icon, version and manifest, read as the system reads them.
-add_executable(morvane_resource_check ResourceCheck.cpp)
+add_executable(morvane_resource_check ResourceCheck.cpp ${PROJECT_SOURCE_DIR}/platform/Icon.cpp)
+target_include_directories(morvane_resource_check PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(morvane_resource_check PRIVATE version)
 morvane_target_options(morvane_resource_check)
-add_test(NAME Windows.Resources COMMAND morvane_resource_check $<TARGET_FILE:morvane> ${PROJECT_VERSION})
+add_test(NAME Windows.Resources
+  COMMAND morvane_resource_check $<TARGET_FILE:morvane> ${PROJECT_VERSION} ${PROJECT_SOURCE_DIR}/assets/MAINICON.ico)
 
 # The real game in a private Xvfb beside the native build's game (which
 # MORVANE_NATIVE_BUILD names): its pictures, a game started, the close and

@@ -5,8 +5,8 @@
 # (bar at y 360 under the pointer, ball on the bar); closing the window ends
 # the game with exit status 0; and the choice --mute made is kept in the
 # settings file in AppData, also when AppData's path lies outside the ANSI
-# code page. Skipped (77) without
-# Xvfb or the native build's tools.
+# code page; and the window's 32-pixel icon under Wine is the native
+# window's, MAINICON. Skipped (77) without Xvfb or the native build's tools.
 # Usage: wine-smoke.sh EXE NATIVE_BUILD WINE_RUN PREFIX
 set -u
 exe=$1 native=$2 winerun=$3 prefix=$4
@@ -45,6 +45,22 @@ shown() {
 # The menu's distinct pictures over three seconds (two rounds of the buttons'
 # fading), once the first frames have passed.
 menu() { sleep 0.5 && "$xdrive" frames 3 | sort; }
+# The 32 x 32 picture of the Morvane window's icon as the window manager
+# reads it (_NET_WM_ICON), one ARGB word a line, every clear pixel 0.
+icon32() {
+  command -v xdotool >/dev/null && command -v xprop >/dev/null || return 0
+  local wid
+  wid=$(xdotool search --name '^Morvane$' | head -n1)
+  [ -n "$wid" ] || return 0
+  xprop -notype -id "$wid" -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON | sed 's/^[^=]*=//' | tr ',' '\n' |
+    awk '{v[NR] = $1 + 0} END {
+      for (i = 1; i + 1 <= NR; i += 2 + v[i] * v[i + 1])
+        if (v[i] == 32 && v[i + 1] == 32) {
+          for (j = i + 2; j < i + 2 + 1024; j++) print (v[j] < 16777216 ? 0 : v[j])
+          exit
+        }
+    }'
+}
 
 # The native game, from a settings folder of its own: at scale 1 in a window.
 XDG_CONFIG_HOME=$work/native "$game" &
@@ -52,6 +68,7 @@ gpid=$!
 pids+=("$gpid")
 shown || fail "the native game's window did not show"
 menu >"$work/native.menu"
+icon32 >"$work/native.icon"
 kill "$gpid"
 wait "$gpid" 2>/dev/null
 
@@ -69,16 +86,15 @@ if ! shown; then
   exit 1
 fi
 menu >"$work/wine.menu"
-# The window shows the program's own icon (the desktop icons' drawing, in
-# hundreds of colours at 32 pixels), not the game's 16-colour window icon.
-if command -v xdotool >/dev/null && command -v xprop >/dev/null; then
-  wid=$(xdotool search --name '^Morvane$' | head -n1)
-  colours=$(xprop -notype -id "$wid" -f _NET_WM_ICON 32c '=$0+\n' _NET_WM_ICON |
-    sed 's/^[^=]*=//' | tr ',' '\n' | awk 'NR > 2 && NR <= 2 + 32 * 32 {c[$1] = 1} END {print length(c)}')
-  if [ "${colours:-0}" -gt 32 ]; then
-    echo "wine-smoke: the window shows the program's icon ($colours colours at 32 pixels)"
+# The window shows the window icon, MAINICON, at 32 pixels, as the native
+# game's window does (the system shrinks it for the title bar).
+if [ -s "$work/native.icon" ]; then
+  icon32 >"$work/wine.icon"
+  if cmp -s "$work/native.icon" "$work/wine.icon"; then
+    echo "wine-smoke: the window's 32-pixel icon is the native window's, MAINICON"
   else
-    fail "the window's icon has ${colours:-no} colours: not the program's own"
+    fail "the window's 32-pixel icon is not MAINICON ($(grep -c . "$work/wine.icon") pixels read," \
+      "$(paste -d' ' "$work/native.icon" "$work/wine.icon" | awk '$1 != $2' | wc -l) differ)"
   fi
 fi
 if [ "$(wc -l <"$work/native.menu")" -lt 3 ]; then

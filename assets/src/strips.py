@@ -927,6 +927,88 @@ def click_start_strip():
 
 # ---------------------------------------------------------------- icon
 
+GRID = 128
+OUTLINE = (20, 16, 16)
+HOLE = (8, 4, 4)
+BLOOD = (180, 10, 10)
+DARK_BLOOD = (30, 0, 0)
+CHEEK = (60, 50, 45)
+
+
+def bone_shade(n):
+    """Bone colour lit from the upper left, as a sphere round the cranium."""
+    yy, xx = (np.mgrid[0:n, 0:n].astype(float) + 0.5) * GRID / n - 0.5
+    lx, ly, lz = np.array([-0.5, -0.6, 0.62]) / np.linalg.norm([-0.5, -0.6, 0.62])
+    nx, ny = (xx - 56) / 50, (yy - 52) / 50
+    nz = np.sqrt(np.clip(1 - nx * nx - ny * ny, 0, 1))
+    shade = 0.45 + 0.6 * np.clip(nx * lx + ny * ly + nz * lz, 0, 1)
+    return np.clip(np.array((232, 224, 205)) / 255.0 * shade[..., None], 0, 1)
+
+
+BONE = 'bone'
+
+
+def full_shapes():
+    """The window icon's skull on a 128 x 128 grid, in paint order."""
+    s = [('ell', (6, 4, 106, 96), OUTLINE),
+         ('poly', [(28, 70), (84, 70), (82, 112), (30, 112)], OUTLINE),
+         ('ell', (10, 8, 102, 92), BONE),
+         ('poly', [(32, 70), (80, 70), (78, 108), (34, 108)], BONE),
+         ('ell', (10, 60, 44, 88), CHEEK),
+         ('ell', (68, 60, 102, 88), CHEEK)]
+    for ex in (36, 76):
+        s += [('ell', (ex - 17, 38, ex + 17, 70), HOLE),
+              ('ell', (ex - 9, 46, ex + 9, 64), (200, 10, 10)),
+              ('ell', (ex - 4, 50, ex + 4, 58), (255, 130, 100))]
+    s.append(('poly', [(56, 68), (49, 84), (63, 84)], HOLE))
+    s.append(('poly', [(34, 88), (78, 88), (76, 106), (36, 106)], HOLE))
+    for i in range(5):
+        x0 = 36 + i * 8.2
+        s.append(('rect', (x0 + 1, 89, x0 + 7, 104), BONE))
+    s += [('poly', [(84, 64), (90, 64), (89, 88), (85, 88)], (175, 8, 8)),
+          ('poly', [(104, 60), (92, 90), (116, 90)], DARK_BLOOD),
+          ('ell', (90, 80, 118, 110), DARK_BLOOD),
+          ('poly', [(104, 64), (94, 90), (114, 90)], BLOOD),
+          ('ell', (93, 83, 115, 107), BLOOD),
+          ('ell', (97, 88, 103, 96), (255, 120, 90))]
+    return s
+
+
+def render(shapes, n, ss):
+    """RGBA of the shapes at n x n pixels, drawn at ss x ss samples a pixel."""
+    big = n * ss
+    k = big / GRID
+    rgb = np.zeros((big, big, 3))
+    alpha = np.zeros((big, big))
+    bone = bone_shade(big)
+    for kind, geo, colour in shapes:
+        im = Image.new('L', (big, big), 0)
+        d = ImageDraw.Draw(im)
+        if kind == 'poly':
+            d.polygon([(x * k, y * k) for x, y in geo], fill=255)
+        else:
+            box = [v * k for v in geo]
+            # PIL's boxes include their far edge; at 1 sample a pixel that is the window icon's own drawing
+            if ss > 1 or k != 1:
+                box = [box[0], box[1], box[2] - 1, box[3] - 1]
+            (d.ellipse if kind == 'ell' else d.rectangle)(box, fill=255)
+        m = np.asarray(im, float)[..., None] / 255.0
+        c = bone if colour == BONE else np.array(colour) / 255.0
+        rgb = rgb * (1 - m) + c * m
+        alpha = np.maximum(alpha, m[..., 0])
+    # Average the samples with premultiplied colour, so the clear outside does not darken the edges.
+    pre = np.concatenate([rgb * alpha[..., None], alpha[..., None]], -1)
+    pre = pre.reshape(n, ss, n, ss, 4).mean((1, 3))
+    a = pre[..., 3:]
+    out = np.where(a > 0, pre[..., :3] / np.maximum(a, 1e-9), 0)
+    return np.concatenate([out, a], -1)
+
+
+def to_image(rgba, rounding=0.5):
+    return Image.fromarray((np.clip(rgba, 0, 1) * 255 + rounding).astype(np.uint8), 'RGBA')
+
+
+
 ICON_PALETTE = [
     (0, 0, 0), (36, 30, 30), (74, 64, 60), (120, 110, 100),
     (170, 160, 145), (215, 208, 190), (245, 242, 230), (60, 0, 0),
@@ -937,10 +1019,9 @@ ICON_PALETTE = [
 
 def icon_image():
     """A red-eyed skull with a drop of blood, on transparent background: the
-    desktop icons' skull (icons.full_shapes) drawn at 128 pixels, shrunk to
-    32 and put on the icon's palette."""
-    import icons  # here, not at the top: icons reads this module's palette
-    big = icons.to_image(icons.render(icons.full_shapes(), icons.GRID, 1), rounding=0)
+    skull's shapes drawn at 128 pixels, shrunk to 32 and put on the icon's
+    palette. The desktop icons are this picture enlarged (icons.py)."""
+    big = to_image(render(full_shapes(), GRID, 1), rounding=0)
     a = np.asarray(big.resize((32, 32), Image.LANCZOS), float)
     pal = np.array(ICON_PALETTE, float)
     # un-premultiply is unnecessary: the edge pixels are near-black outline anyway

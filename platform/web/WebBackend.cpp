@@ -23,8 +23,9 @@
 namespace platform {
 namespace {
 
-int SDLCALL wakeOnInput(void*, SDL_Event*) {
-    morvane_wake();
+int SDLCALL wakeOnInput(void*, SDL_Event* e) {
+    const bool move = e->type == SDL_MOUSEMOTION || e->type == SDL_CONTROLLERAXISMOTION || e->type == SDL_JOYAXISMOTION;
+    morvane_wake(move ? 0 : 1);
     return 1;
 }
 
@@ -37,8 +38,9 @@ public:
         SDL_SetHint(SDL_HINT_EMSCRIPTEN_ASYNCIFY, "0");
         if (SDL_Init(SDL_INIT_VIDEO) != 0)
             throw Exception(std::string("Cannot start the video system: ") + SDL_GetError());
-        // Web Audio: the sounds' player is set up now, its context at the
-        // first sound, which follows the first click (the menu choice).
+        // Web Audio: the sounds' player and its context are made now, not in
+        // the first click (the menu choice), which they would make late; the
+        // context stays suspended until that click's sound resumes it.
         morvane_audio_open(static_cast<double>(WavOut::BufferFrames) / WavOut::Rate);
         // The browser shows pads only to the tab in front, and SDL's own
         // check of the keyboard's focus would drop their presses in a page.

@@ -8,8 +8,9 @@ extern "C" {
 // The loop's wait (an ASYNCIFY import): back to the browser until input
 // arrives or the page clock reaches targetMs (never, when it is negative).
 void morvane_wait(double targetMs);
-// Input arrived while the loop may be waiting for it.
-void morvane_wake();
+// Input arrived while the loop may be waiting for it; press is 1 for
+// anything but a move, which must be handled at once.
+void morvane_wake(int press);
 
 // The field opens in the page's canvas: `pixels` is the address of its
 // width x height RGBA bytes, which the page paints from.

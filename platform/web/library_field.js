@@ -145,7 +145,7 @@ mergeInto(LibraryManager.library, {
     var lastDown = null;
     var push = function (e) {
       queue.push(e);
-      _morvane_wake();
+      _morvane_wake(e[0] != 0 ? 1 : 0);
     };
     var at = function (e) {
       var b = canvas.getBoundingClientRect();

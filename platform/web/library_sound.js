@@ -2,10 +2,13 @@
 // once, and a sound is a buffer source started on it, mixed and resampled by
 // the browser's audio thread. Nothing runs on the page's thread while a sound
 // plays or while all is silent (SDL's output would call into the game about
-// a hundred times a second for that). The audio context is made at the first
-// sound, which follows a click: making one can take the browser half a
-// second (its audio service starting), which is not the start's to wait for,
-// and a browser lets a context run only after a press on the page anyway.
+// a hundred times a second for that). The audio context is made at load,
+// before the window opens: making one blocks the page for tens of
+// milliseconds (up to half a second while the browser's audio service
+// starts), which inside the first press would make the choice's sound and
+// the field late. A browser keeps it suspended until a press on the page;
+// the first sound, which follows a click, resumes it, which takes no time
+// from the press.
 // As the desktop lets its device go, the context is suspended after a
 // second of silence (an open output mixes silence on two threads), and
 // resumed for the next sound: resuming a context is quick (a few
@@ -53,6 +56,7 @@ mergeInto(LibraryManager.library, {
         if (!A.playing && A.ctx && A.ctx.state == 'running') A.ctx.suspend();
       }, releaseMs);
     };
+    A.context();
   },
 
   // A wave's 16-bit samples (interleaved, little-endian, at any byte address),

@@ -91,8 +91,8 @@ mergeInto(LibraryManager.library, {
         wakeUp();
       };
       // Called from the input handlers: resume once they have returned.
-      morvaneLoop.wake = function () {
-        if (MorvaneWaits.wakesOnInput(targetMs, performance.now())) Promise.resolve().then(wake);
+      morvaneLoop.wake = function (press) {
+        if (MorvaneWaits.wakesOnInput(targetMs, performance.now(), press)) Promise.resolve().then(wake);
       };
       // What the display's pace held back is painted now if due, else
       // when due, unless the loop presents again first.
@@ -121,9 +121,9 @@ mergeInto(LibraryManager.library, {
     });
   },
 
-  // Input arrived while the loop may be waiting for it.
+  // Input arrived while the loop may be waiting for it; press: anything but a move.
   morvane_wake__deps: ['$morvaneLoop'],
-  morvane_wake: function () {
-    if (morvaneLoop.wake) morvaneLoop.wake();
+  morvane_wake: function (press) {
+    if (morvaneLoop.wake) morvaneLoop.wake(press);
   },
 });

@@ -23,12 +23,13 @@ var MorvaneWaits = (function () {
     if (left <= 0) return { how: 'wake' };
     return { how: 'timer', ms: left < 1 ? 0 : Math.floor(left) };
   };
-  // Input wakes the loop at once, but for a wait of no more than a tick: the
-  // tick's own wake comes soon enough, and handles the input first (the bar
-  // and the ball move only at ticks), without a turn of the loop for every
-  // move of the pointer.
-  var wakesOnInput = function (targetMs, now) {
-    return targetMs < 0 || targetMs - now > 12;
+  // Input wakes the loop at once, but for a move in a wait of no more than a
+  // tick: the tick's own wake comes soon enough, and handles it first (the
+  // bar and the ball move only at ticks), without a turn of the loop for
+  // every move of the pointer. A press is handled at once, as the desktop
+  // does: the wait may be a pause's or the menu's last milliseconds.
+  var wakesOnInput = function (targetMs, now, press) {
+    return !!press || targetMs < 0 || targetMs - now > 12;
   };
   // How a delayed task of ms starts. A timer by itself where it cannot be
   // stretched: a browser stretches timers set from timers, chained five

@@ -45,11 +45,34 @@ test('desktop 1100x960', async (t) => {
     const at = (p) => fieldPoint(box, p);
     const audioBefore = await page.evaluate(() =>
       window.__audio.contexts.map((c) => c.state).join(',') + ` ${window.__audio.loudSamples} non-silent samples`);
+    // The display's frame, and the moment of the page's first press.
+    const frameMs = await page.evaluate(() => new Promise((resolve) => {
+      const at = [];
+      const look = (now) => {
+        at.push(now);
+        if (at.length < 12) return requestAnimationFrame(look);
+        const gaps = at.slice(1).map((v, i) => v - at[i]).sort((a, b) => a - b);
+        resolve(gaps[gaps.length >> 1]);
+      };
+      requestAnimationFrame(look);
+    }));
+    await page.evaluate(() => window.addEventListener('pointerdown', (e) => {
+      if (window.__pressAt === undefined) window.__pressAt = e.timeStamp;
+    }, true));
     await page.mouse.move(at(easy).x, at(easy).y);
     await page.mouse.click(at(easy).x, at(easy).y);
     // Until the field is one the headless backend drew, and the click's sound has played.
     await until(page, (want) => want.includes(window.__readCanvas(null, true).hash), [...shared.reference]);
     await until(page, () => window.__audio.loudSamples > 1000);
+    // The choice's pause draws nothing: the first picture handed over after
+    // the press is the field, 512 ms after it, as on the desktop.
+    const fieldAfter = await page.evaluate(() => {
+      const first = window.__probe.presents().find((v) => v > window.__pressAt);
+      return first === undefined ? null : first - window.__pressAt;
+    });
+    await check(t, 'the first press shows the field 512 ms after it, within a frame',
+      fieldAfter !== null && Math.abs(fieldAfter - 512) <= frameMs,
+      `${fieldAfter === null ? 'no picture' : fieldAfter.toFixed(1) + ' ms'} after the press (a frame is ${frameMs.toFixed(1)} ms)`);
     const shown = await page.evaluate(readWholeCanvas, regions.below);
     const fieldOk = shared.reference.has(shown.hash);
     if (!fieldOk) {
@@ -64,7 +87,7 @@ test('desktop 1100x960', async (t) => {
       states: window.__audio.states.join(','),
       loud: window.__audio.loudSamples,
     }));
-    // The audio context is made for the first sound, so none may run before a press.
+    // The audio context is made at load but stays locked: none may run before a press.
     await check(t, 'audio is locked and silent before the first click', /^(suspended)? 0 non-silent samples$/.test(audioBefore), audioBefore);
     await check(t, 'the click unlocks audio and its sound is played',
       audio.contexts === 1 && audio.states.split(',').includes('running') && audio.loud > 1000,

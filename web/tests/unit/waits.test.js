@@ -42,16 +42,21 @@ for (const c of steps) {
 }
 
 const inputs = [
-  // the wait's target, now -> whether input wakes it
-  { target: -1, now: 500, want: true },
-  { target: 520, now: 500, want: true },
-  { target: 512.5, now: 500, want: true },
-  { target: 512, now: 500, want: false },
-  { target: 503, now: 500, want: false },
+  // the wait's target, now, a press (not a move) -> whether input wakes it
+  { target: -1, now: 500, press: false, want: true },
+  { target: 520, now: 500, press: false, want: true },
+  { target: 512.5, now: 500, press: false, want: true },
+  { target: 512, now: 500, press: false, want: false },
+  { target: 503, now: 500, press: false, want: false },
+  // A pause's or the menu step's last 12 ms: a press is handled at once.
+  { target: 512, now: 500, press: true, want: true },
+  { target: 503, now: 500, press: true, want: true },
+  { target: 500.5, now: 500, press: true, want: true },
 ];
 for (const c of inputs) {
-  test(`waits: input ${c.want ? 'wakes' : 'does not wake'} a wait for ${c.target} at ${c.now}`, () => {
-    assert.strictEqual(MorvaneWaits.wakesOnInput(c.target, c.now), c.want);
+  test(`waits: ${c.press ? 'a press' : 'a move'} ${c.want ? 'wakes' : 'does not wake'} a wait for ${c.target} ` +
+    `at ${c.now}`, () => {
+    assert.strictEqual(MorvaneWaits.wakesOnInput(c.target, c.now, c.press), c.want);
   });
 }
 
