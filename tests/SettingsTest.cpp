@@ -299,6 +299,39 @@ TEST_F(Settings, OurStaleTemporaryFilesAreCleanedUp) {
     EXPECT_EQ(filesIn(folder).size(), 6u) << "the save left no temporary file of its own";
 }
 
+// A value quoted in a message reaches the terminal: its control characters
+// and its bytes that are not UTF-8 are shown escaped, never obeyed.
+TEST_F(Settings, AQuotedValueCannotDriveTheTerminal) {
+    struct Case {
+        const char* what;
+        std::string value;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a title and a cleared screen", "\033]0;PWNED\007\033[2J", "\\x1B]0;PWNED\\x07\\x1B[2J"},
+        {"a C1 control",
+         "2\xC2\x9B"
+         "2J",
+         "2\\xC2\\x9B2J"},
+        {"bytes that are not UTF-8",
+         "\xFF\xC0\xAF"
+         "x",
+         "\\xFF\\xC0\\xAFx"},
+        {"a DEL", "2\x7F", "2\\x7F"},
+        {"UTF-8 letters", "\xC3\xA9\xE6\x97\xA5", "\xC3\xA9\xE6\x97\xA5"},
+    };
+    for (const Case& c : cases) {
+        write("[screen]\nscale = " + c.value + "\n");
+        said.clear();
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices now;
+        ASSERT_EQ(start({}, k, now), -1);
+        ASSERT_EQ(said.size(), 1u) << c.what << ": " << saidText();
+        EXPECT_NE(said[0].find("scale = " + c.shown), std::string::npos) << c.what << ": " << said[0];
+        for (unsigned char b : said[0]) EXPECT_FALSE(b < 0x20 || b == 0x7F) << c.what << ": " << said[0];
+    }
+}
+
 TEST_F(Settings, WithoutAHomeItIsSaidOnce) {
     for (const char* name : settingsEnvironment()) unsetEnv(name);
     platform::ChoiceKeeper k = keeper();

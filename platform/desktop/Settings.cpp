@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Printable.h"
 #include "platform/desktop/FileStore.h"
 #include "platform/desktop/SettingsText.h"
 
@@ -114,10 +115,12 @@ void ChoiceKeeper::keep(const ScreenChoices& choices) {
 
 void ChoiceKeeper::say(const std::string& problem) {
     if (!said_.insert(problem).second) return;
+    // A value or a path in the message is the file's or the system's text.
+    std::string shown = printable(problem);
     if (say_)
-        say_(problem);
+        say_(shown);
     else
-        std::fprintf(stderr, "Morvane: %s\n", problem.c_str());
+        std::fprintf(stderr, "Morvane: %s\n", shown.c_str());
 }
 
 }  // namespace platform
