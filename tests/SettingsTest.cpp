@@ -1,6 +1,9 @@
 // The remembered choices: reading a file a person may have written by hand,
 // changing only the value the player changed, and never losing the rest.
 // What only one system has is in SettingsPosixTest.cpp and SettingsWindowsTest.cpp.
+#include <atomic>
+#include <thread>
+
 #include "tests/SettingsFixture.h"
 
 namespace settingstest {
@@ -267,6 +270,33 @@ TEST_F(Settings, TwoGamesKeepEachOthersChoices) {
     a.keep(pressed(seenByA, Press::Mute));
     b.keep(pressed(seenByB, Press::Fullscreen));
     EXPECT_EQ(read(), "# both games read this\n[screen]\nscale = 3\nfullscreen = false\n[sound]\nmute = true\n");
+    EXPECT_TRUE(said.empty()) << saidText();
+}
+
+// Five games started at the same moment, each with options that change the
+// file: every change is kept, whichever game saves last.
+TEST_F(Settings, GamesStartedTogetherKeepEveryChoice) {
+    const std::vector<std::vector<const char*>> games = {
+        {"--mute"}, {"--fullscreen"}, {"--scale", "3"}, {"--mute", "--scale", "3"}, {"--fullscreen", "--mute"}};
+    int lost = 0;
+    for (int round = 0; round < 20; ++round) {
+        write("[screen]\nscale = 1\nfullscreen = false\n[sound]\nmute = false\n");
+        std::atomic<int> ready{0};
+        std::vector<std::thread> running;
+        for (const auto& args : games)
+            running.emplace_back([&ready, &args, n = games.size()] {
+                platform::ChoiceKeeper k(platform::settingsPath(), [](const std::string&) {});
+                ScreenChoices now;
+                for (++ready; ready < static_cast<int>(n);) std::this_thread::yield();
+                start(args, k, now);
+            });
+        for (std::thread& t : running) t.join();
+        ScreenChoices got;
+        std::string problem;
+        platform::loadSettings(path, got, problem);
+        if (!(got == choices(3, true, true))) ++lost;
+    }
+    EXPECT_EQ(lost, 0) << "rounds of 20 that lost a choice; the file now: " << read();
     EXPECT_TRUE(said.empty()) << saidText();
 }
 

@@ -33,4 +33,20 @@ bool followLinks(const std::string& path, std::string& target, std::string& prob
 // killed halfway left there a while ago.
 bool replaceFile(const std::string& target, const std::string& text, unsigned mode, std::string& problem);
 
+// Held by a save from reading the file to replacing it, so that games that
+// save at the same moment each find the other's change: a lock on the folder
+// on Linux (flock), a named mutex on Windows, which leave no file behind.
+// Waits a second at most; a lock that cannot be had then (a folder that
+// cannot be made, a game stuck halfway) lets the save go on without it.
+class SaveLock {
+public:
+    explicit SaveLock(const std::string& target);
+    ~SaveLock();
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    void* handle_ = nullptr;  // the folder's descriptor (+1) or the mutex
+};
+
 }  // namespace platform

@@ -76,7 +76,9 @@ bool saveSettings(const std::string& path, const ScreenChoices& choices, std::st
     // Through a link to the file it names, as dotfile managers lay them.
     std::string target;
     if (!followLinks(path, target, problem)) return false;
-    // The file as it is now, which another game may have changed since we read it.
+    // The file as it is now, which another game may have changed since we
+    // read it, and no other game's save between reading and replacing it.
+    SaveLock lock(target);
     SmallFile file = readSmallFile(target, MaxSettingsBytes);
     if (file.state != SmallFile::Read && file.state != SmallFile::Missing) {
         problem = unusable(path, file);
