@@ -120,6 +120,29 @@ TEST_F(Settings, FilesThatCannotBeReadAreNamed) {
     EXPECT_TRUE(got == choices(4, true, false));
 }
 
+// A file saved as UTF-16, as older Notepad does: said once, never written,
+// so that the player's file stays as they saved it.
+TEST_F(Settings, AUtf16FileIsNamedAndLeftAlone) {
+    auto utf16 = [](const std::string& ascii, bool little) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+        return out;
+    };
+    for (bool little : {true, false}) {
+        const std::string text = utf16("[screen]\r\nscale = 2\r\n[sound]\r\nmute = false\r\n", little);
+        write(text);
+        said.clear();
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices now;
+        ASSERT_EQ(start({"--fullscreen"}, k, now), -1);
+        EXPECT_TRUE(now == choices(1, true, false)) << (little ? "LE" : "BE") << ": the options still count";
+        k.keep(pressed(now, Press::Mute));
+        EXPECT_EQ(read(), text) << (little ? "LE" : "BE") << ": the file is as it was";
+        ASSERT_EQ(said.size(), 1u) << saidText();
+        EXPECT_NE(said[0].find("UTF-16"), std::string::npos) << said[0];
+    }
+}
+
 TEST_F(Settings, StartingWritesOnlyWhatAnOptionChanged) {
     const std::string padded = "[sound]\nmute = true\n" + std::string(20000, ';') + "\n";
     const std::string huge = "[sound]\nmute = false\n#" + std::string(1 << 20, ' ') + "\n";

@@ -37,6 +37,17 @@ std::string unusable(const std::string& path, const SmallFile& file) {
     }
 }
 
+// A file saved as UTF-16 (as older Notepad does) is neither read nor
+// written: changing it as UTF-8 would leave it readable in neither.
+bool utf16(const SmallFile& file) {
+    return file.state == SmallFile::Read && file.text.size() >= 2 &&
+           (file.text.compare(0, 2, "\xFF\xFE") == 0 || file.text.compare(0, 2, "\xFE\xFF") == 0);
+}
+
+std::string notUtf8(const std::string& path) {
+    return "cannot use settings " + path + ": saved as UTF-16; save it as UTF-8 to use it";
+}
+
 std::string joined(const std::vector<std::string>& words) {
     std::string all;
     for (const std::string& w : words) all += (all.empty() ? "" : ", ") + w;
@@ -54,6 +65,10 @@ bool loadSettings(const std::string& path, ScreenChoices& out, std::string& prob
     SmallFile file = readSmallFile(path, MaxSettingsBytes);
     if (file.state != SmallFile::Read) {
         problem = unusable(path, file);
+        return false;
+    }
+    if (utf16(file)) {
+        problem = notUtf8(path);
         return false;
     }
     std::vector<std::string> bad;
@@ -82,6 +97,10 @@ bool saveSettings(const std::string& path, const ScreenChoices& choices, std::st
     SmallFile file = readSmallFile(target, MaxSettingsBytes);
     if (file.state != SmallFile::Read && file.state != SmallFile::Missing) {
         problem = unusable(path, file);
+        return false;
+    }
+    if (utf16(file)) {
+        problem = notUtf8(path);
         return false;
     }
     std::string text = file.text;
