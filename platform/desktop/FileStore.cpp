@@ -101,6 +101,9 @@ std::string settingsPath() {
     return "";
 }
 
+const char NoSettingsFolder[] = "no home directory to keep settings in";
+const char NewFileLineEnd[] = "\n";
+
 std::string settingsPlace() { return "$XDG_CONFIG_HOME/morvane/settings.ini (by default ~/.config/morvane/)"; }
 
 SmallFile readSmallFile(const std::string& path, std::size_t limit) {

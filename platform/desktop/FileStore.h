@@ -17,6 +17,13 @@ struct SmallFile {
     bool writable = false;  // by us, and its owner has not made it read-only
 };
 
+// Why there is no settings path (settingsPath gave none), in the words of
+// this system.
+extern const char NoSettingsFolder[];
+
+// The line end of a file the game makes itself: the system's own.
+extern const char NewFileLineEnd[];
+
 // Reads a whole plain file of at most `limit` bytes. A pipe or device put in
 // its place is refused without waiting on it.
 SmallFile readSmallFile(const std::string& path, std::size_t limit);

@@ -19,8 +19,6 @@ constexpr std::size_t MaxSettingsBytes = 1 << 20;
 // The settings are the player's own business.
 constexpr unsigned NewFileMode = 0600;
 
-const char NoHome[] = "no home directory to keep settings in";
-
 // What stops a file from being used; the same words whether reading or
 // saving, so that a run says them once. No file yet is a first start.
 std::string unusable(const std::string& path, const SmallFile& file) {
@@ -59,7 +57,7 @@ std::string joined(const std::vector<std::string>& words) {
 bool loadSettings(const std::string& path, ScreenChoices& out, std::string& problem) {
     problem.clear();
     if (path.empty()) {
-        problem = NoHome;
+        problem = NoSettingsFolder;
         return false;
     }
     SmallFile file = readSmallFile(path, MaxSettingsBytes);
@@ -85,7 +83,7 @@ unsigned differingKeys(const ScreenChoices& a, const ScreenChoices& b) {
 bool saveSettings(const std::string& path, const ScreenChoices& choices, std::string& problem, unsigned keys) {
     problem.clear();
     if (path.empty()) {
-        problem = NoHome;
+        problem = NoSettingsFolder;
         return false;
     }
     // Through a link to the file it names, as dotfile managers lay them.
@@ -114,6 +112,12 @@ bool saveSettings(const std::string& path, const ScreenChoices& choices, std::st
             problem = "cannot keep the choice: settings " + path + " is read-only";
             return false;
         }
+    }
+    if (file.state == SmallFile::Missing && std::string(NewFileLineEnd) != "\n") {
+        // Every line of a new file is ours: written in the system's own line ends.
+        std::string ended;
+        for (char c : text) ended += c == '\n' ? std::string(NewFileLineEnd) : std::string(1, c);
+        text = ended;
     }
     return replaceFile(target, text, file.state == SmallFile::Read ? file.mode : NewFileMode, problem);
 }

@@ -113,6 +113,9 @@ std::string settingsPath() {
     return narrow(appData) + "\\Morvane\\settings.ini";
 }
 
+const char NoSettingsFolder[] = "%APPDATA% names no folder to keep settings in";
+const char NewFileLineEnd[] = "\r\n";
+
 std::string settingsPlace() { return "%APPDATA%\\Morvane\\settings.ini"; }
 
 SmallFile readSmallFile(const std::string& path, std::size_t limit) {
