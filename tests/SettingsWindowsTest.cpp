@@ -61,8 +61,11 @@ TEST_F(Settings, ANewFileHasWindowsLineEndsAndNoAppDataIsNamed) {
     ASSERT_EQ(start({"--mute", "--scale", "2"}, k, now), -1);
     const std::string text = read();
     EXPECT_NE(text.find("\r\n"), std::string::npos) << text;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (text[i] == '\n') EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "a bare LF at " << i << " of " << text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "a bare LF at " << i << " of " << text;
+        }
+    }
     ScreenChoices got;
     std::string problem;
     EXPECT_TRUE(platform::loadSettings(path, got, problem)) << problem;
