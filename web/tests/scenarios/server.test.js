@@ -180,3 +180,40 @@ test('server under slow readers', async (t) => {
   await check(t, 'server: memory stays flat while 200 slow clients read the program', peak - before < (200 * size) / 5 && during.status === 200,
     `${fmt((peak - before) / 1e6)} MB more at most (the file is ${fmt(size / 1e6)} MB), a page asked meanwhile got ${during.status}`);
 });
+
+// A rebuild of the site while the page is asked for again and again: every
+// answer is the old page or the new one, never an error.
+test('server during a rebuild', async (t) => {
+  const { serve } = require('../../serve.js');
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'morvane-rebuild-'));
+  fs.cpSync(site, dir, { recursive: true });
+  const served = await serve(dir);
+  const get = (p) => new Promise((resolve) => {
+    http.get({ host: '127.0.0.1', port: served.port, path: p, headers: { 'accept-encoding': 'br' } }, (res) => {
+      res.resume();
+      res.on('end', () => resolve(res.statusCode));
+    }).on('error', (e) => resolve(e.code));
+  });
+  const build = spawn(process.execPath, [path.join(__dirname, '..', '..', 'site.js'), path.dirname(site), dir], { stdio: 'ignore' });
+  const ended = new Promise((r) => build.on('exit', r));
+  let running = true;
+  ended.then(() => { running = false; });
+  const answers = {};
+  let asked = 0;
+  try {
+    while (running) {
+      for (const p of ['/', '/sw.js']) {
+        const status = await get(p);
+        answers[status] = (answers[status] || 0) + 1;
+        asked++;
+      }
+    }
+    const code = await ended;
+    const bad = Object.entries(answers).filter(([s]) => s !== '200');
+    await check(t, 'server: the page and its worker answer throughout a rebuild', code === 0 && asked > 20 && !bad.length,
+      `${asked} asked: ${Object.entries(answers).map(([s, n]) => `${n} x ${s}`).join(', ')}; the build ended ${code}`);
+  } finally {
+    served.server.close();
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+});
