@@ -105,6 +105,28 @@ TEST_F(LoopTest, ProcessMessagesDispatchesEverythingAndNeverTheIdleStep) {
     EXPECT_EQ(Application->QueuedMessages(), 0u);
 }
 
+// A flood of pointer moves (far more than a mouse sends) queued before a
+// click: the click is answered by the second step, the move handler runs
+// once, with where the pointer ended, and the idle step comes right after.
+TEST_F(LoopTest, AFloodOfMovesCostsOneCallAndWhatFollowsIsAnsweredAtOnce) {
+    int idleCalls = 0;
+    Application->OnIdle = [&](TObject*, bool&) { ++idleCalls; };
+    for (int i = 0; i < 100000; ++i) hb->mouseMove(i % 500, i % 420);
+    hb->mouseDown(7, 8);
+    hb->mouseMove(40, 41);
+    Application->Step();
+    Application->Step();
+    EXPECT_EQ(downs.size(), 1u) << "the click, after two steps";
+    ASSERT_EQ(moves.size(), 1u) << "calls for the moves before the click";
+    EXPECT_EQ(moves[0].x, 99999 % 500);
+    EXPECT_EQ(moves[0].y, 99999 % 420);
+    Application->Step();
+    ASSERT_EQ(moves.size(), 2u) << "the move after the click is its own";
+    EXPECT_EQ(moves[1].x, 40);
+    Application->Step();
+    EXPECT_EQ(idleCalls, 1) << "with the queue empty, the idle step";
+}
+
 TEST_F(LoopTest, TimerFiresOnePeriodAfterSwitchingOnAndNeverPilesUp) {
     TTimer timer(nullptr);
     timer.SetInterval(128);
