@@ -16,7 +16,10 @@
  *                                       first seen, as the FNV-1a hash of its RGB
  *                                       bytes (as morvane_web_reference prints)
  *   morvane_xdrive close                asks the window to close, as a title bar's
- *                                       close button does */
+ *                                       close button does
+ *   morvane_xdrive flood N KEY          N pointer moves as fast as the X server
+ *                                       takes them, then the key KEY (a keysym
+ *                                       name, as "m") pressed and let go */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -188,6 +191,16 @@ int main(int argc, char** argv) {
         printf("%.1f\n", ms[got / 2]);
     } else if (strcmp(argv[1], "frames") == 0 && argc == 3) {
         frames(w, atof(argv[2]));
+    } else if (strcmp(argv[1], "flood") == 0 && argc == 4) {
+        int n = atoi(argv[2]);
+        KeyCode key = XKeysymToKeycode(dpy, XStringToKeysym(argv[3]));
+        if (!key) return 2;
+        double t0 = now_ms();
+        for (int i = 0; i < n; ++i) XTestFakeMotionEvent(dpy, -1, origin_x + 40 + i % 420, origin_y + 300, CurrentTime);
+        XTestFakeKeyEvent(dpy, key, True, CurrentTime);
+        XTestFakeKeyEvent(dpy, key, False, CurrentTime);
+        XSync(dpy, False);
+        printf("%.1f\n", now_ms() - t0);
     } else if (strcmp(argv[1], "close") == 0 && argc == 2) {
         close_window(w);
     } else if (strcmp(argv[1], "wait") != 0) {

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "MorvaneVersion.h"
+#include "platform/Printable.h"
 #include "platform/desktop/ScaleChoice.h"
 #include "platform/desktop/Settings.h"
 
@@ -137,7 +138,8 @@ const Option* FindOption(const char* arg, const char*& attached) {
 }
 
 CommandLineResult Mistake(std::ostream& err, const std::string& what) {
-    err << ProgramName << ": " << what << "\n"
+    // The word quoted is the caller's, as typed.
+    err << ProgramName << ": " << platform::printable(what) << "\n"
         << "Try '" << ProgramName << " --help' for more information.\n";
     CommandLineResult r;
     r.play = false;

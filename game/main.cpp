@@ -8,6 +8,7 @@
 #include "game/Options.h"
 #include "platform/Backend.h"
 #include "platform/Forms.h"
+#include "platform/Printable.h"
 #include "platform/Process.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,8 @@ int main(int argc, char** argv) {
         platform::startApplication(
             platform::makeBackend(screen, [&keeper](const platform::ScreenChoices& c) { keeper.keep(c); }));
     } catch (const std::exception& e) {
-        std::fprintf(stderr, "Morvane: %s\n", e.what());
+        // The system's words may quote the environment (the display's name).
+        std::fprintf(stderr, "Morvane: %s\n", platform::printable(e.what()).c_str());
         return 1;
     }
     Application->Initialize();

@@ -14,6 +14,9 @@
 
 namespace platform {
 namespace {
+// 4096 x 4096: 64 MB once read into 32-bit pixels.
+constexpr long long kMaxCompressedPixels = 4096LL * 4096;
+
 [[noreturn]] void invalidBitmap(const std::string& why) { throw EInvalidGraphic("Bitmap image is not valid: " + why); }
 
 }  // namespace
@@ -67,6 +70,10 @@ int checkBmpHeaders(const std::uint8_t* p, std::size_t size) {
         if (static_cast<unsigned long long>(offset) + stride * h > size) invalidBitmap("pixel data out of bounds");
     } else if (offset >= size) {
         invalidBitmap("pixel data out of bounds");
+    } else if (width * h > kMaxCompressedPixels) {
+        // Runs, row ends and jumps can claim any size in a few bytes, and the
+        // reader allocates what the header claims before it reads a run.
+        invalidBitmap("compressed image too large");
     }
     return bpp;
 }

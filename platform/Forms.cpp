@@ -199,6 +199,15 @@ void TApplication::pump() {
                 }
                 break;
             default:
+                // A move right behind a move says only where the pointer went
+                // on to: one message for the two, so that a flood of moves
+                // costs one handler call and what comes after is answered at once.
+                if (ev.kind == platform::InputEvent::Kind::MouseMove && !queue_.empty() &&
+                    queue_.back().kind == Message::Kind::Input &&
+                    queue_.back().input.kind == platform::InputEvent::Kind::MouseMove) {
+                    queue_.back().input = ev;
+                    break;
+                }
                 queue_.push_back(Message{Message::Kind::Input, ev, nullptr});
         }
     }

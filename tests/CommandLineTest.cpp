@@ -67,6 +67,9 @@ TEST(CommandLine, EachCasePrintsWhereItShouldAndExitsAsItShould) {
         {{"--no-fullscreen", "x"}, false, 2, "", "morvane: unexpected argument 'x'\n" + hint},
         {{"--scale", "-1"}, false, 2, "", "morvane: invalid value '-1' for '--scale'\n" + hint},
         {{"--scale", "fits"}, false, 2, "", "morvane: invalid value 'fits' for '--scale'\n" + hint},
+        // The words quoted are shown escaped, never obeyed by the terminal.
+        {{"--\033]0;PWNED\007"}, false, 2, "", "morvane: unrecognized option '--\\x1B]0;PWNED\\x07'\n" + hint},
+        {{"--scale", "\033[2J\xFF"}, false, 2, "", "morvane: invalid value '\\x1B[2J\\xFF' for '--scale'\n" + hint},
         {{"--scale", "2", "--mute"}, true, 0, "", ""},
         {{"--scale=auto", "--fullscreen"}, true, 0, "", ""},
         {{"--scale", "fit", "--no-fullscreen", "--no-mute"}, true, 0, "", ""},

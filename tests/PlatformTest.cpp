@@ -105,6 +105,28 @@ TEST_F(LoopTest, ProcessMessagesDispatchesEverythingAndNeverTheIdleStep) {
     EXPECT_EQ(Application->QueuedMessages(), 0u);
 }
 
+// A flood of pointer moves (far more than a mouse sends) queued before a
+// click: the click is answered by the second step, the move handler runs
+// once, with where the pointer ended, and the idle step comes right after.
+TEST_F(LoopTest, AFloodOfMovesCostsOneCallAndWhatFollowsIsAnsweredAtOnce) {
+    int idleCalls = 0;
+    Application->OnIdle = [&](TObject*, bool&) { ++idleCalls; };
+    for (int i = 0; i < 100000; ++i) hb->mouseMove(i % 500, i % 420);
+    hb->mouseDown(7, 8);
+    hb->mouseMove(40, 41);
+    Application->Step();
+    Application->Step();
+    EXPECT_EQ(downs.size(), 1u) << "the click, after two steps";
+    ASSERT_EQ(moves.size(), 1u) << "calls for the moves before the click";
+    EXPECT_EQ(moves[0].x, 99999 % 500);
+    EXPECT_EQ(moves[0].y, 99999 % 420);
+    Application->Step();
+    ASSERT_EQ(moves.size(), 2u) << "the move after the click is its own";
+    EXPECT_EQ(moves[1].x, 40);
+    Application->Step();
+    EXPECT_EQ(idleCalls, 1) << "with the queue empty, the idle step";
+}
+
 TEST_F(LoopTest, TimerFiresOnePeriodAfterSwitchingOnAndNeverPilesUp) {
     TTimer timer(nullptr);
     timer.SetInterval(128);
@@ -434,11 +456,16 @@ TEST(Bitmap, RefusesBadPalettesAndRunLengths) {
     topDownRle[25] = 0xFF;  // height -2 (bytes 22..25 little-endian: 0xFFFFFFFE)
     topDownRle[22] = 0xFE;
     topDownRle[23] = topDownRle[24] = 0xFF;
+    // A row jump, a few runs and the end: 19 bytes of pixels behind 16 colours.
+    const std::vector<std::uint8_t> hugeRle =
+        bmpFile(14858, 16141, 8, 1, std::vector<std::uint32_t>(16, 0x808080),
+                {0, 2, 0xFF, 0xFF, 0xFF, 1, 0xFF, 2, 0xFF, 3, 0xFF, 4, 0xFF, 5, 0xFF, 6, 0, 1, 0});
     const Case cases[] = {
         {"a pixel past the end of the palette", bmpFile(3, 1, 8, 0, two, {0, 1, 2, 0})},
         {"more colours than 1 bit can index", bmpFile(3, 1, 1, 0, {0, 1, 2}, {0, 0, 0, 0})},
         {"run lengths running off the data", bmpFile(3, 2, 8, 1, two, {3, 1, 0, 0, 3})},
         {"run lengths stored top row first", topDownRle},
+        {"run lengths that claim 14858 x 16141 pixels in 137 bytes", hugeRle},
     };
     for (const Case& c : cases) {
         TBitmap b;

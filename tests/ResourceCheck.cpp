@@ -157,6 +157,9 @@ int main(int argc, char** argv) {
     // The manifest the loader reads for an exe.
     std::string manifest = resourceText(m, MAKEINTRESOURCEW(24));  // RT_MANIFEST
     check(manifest.find(">PerMonitorV2") != std::string::npos, "the manifest asks for per-monitor DPI awareness v2");
+    check(manifest.find("longPathAware") != std::string::npos &&
+              manifest.find(">true</longPathAware>") != std::string::npos,
+          "the manifest declares the game aware of long paths");
     FreeLibrary(m);
     return failures ? 1 : 0;
 }

@@ -1,6 +1,9 @@
 // The remembered choices: reading a file a person may have written by hand,
 // changing only the value the player changed, and never losing the rest.
 // What only one system has is in SettingsPosixTest.cpp and SettingsWindowsTest.cpp.
+#include <atomic>
+#include <thread>
+
 #include "tests/SettingsFixture.h"
 
 namespace settingstest {
@@ -115,6 +118,29 @@ TEST_F(Settings, FilesThatCannotBeReadAreNamed) {
     EXPECT_FALSE(platform::loadSettings(path, got, problem));
     EXPECT_NE(problem.find(path), std::string::npos) << problem;
     EXPECT_TRUE(got == choices(4, true, false));
+}
+
+// A file saved as UTF-16, as older Notepad does: said once, never written,
+// so that the player's file stays as they saved it.
+TEST_F(Settings, AUtf16FileIsNamedAndLeftAlone) {
+    auto utf16 = [](const std::string& ascii, bool little) {
+        std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+        for (char c : ascii) out += little ? std::string{c, '\0'} : std::string{'\0', c};
+        return out;
+    };
+    for (bool little : {true, false}) {
+        const std::string text = utf16("[screen]\r\nscale = 2\r\n[sound]\r\nmute = false\r\n", little);
+        write(text);
+        said.clear();
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices now;
+        ASSERT_EQ(start({"--fullscreen"}, k, now), -1);
+        EXPECT_TRUE(now == choices(1, true, false)) << (little ? "LE" : "BE") << ": the options still count";
+        k.keep(pressed(now, Press::Mute));
+        EXPECT_EQ(read(), text) << (little ? "LE" : "BE") << ": the file is as it was";
+        ASSERT_EQ(said.size(), 1u) << saidText();
+        EXPECT_NE(said[0].find("UTF-16"), std::string::npos) << said[0];
+    }
 }
 
 TEST_F(Settings, StartingWritesOnlyWhatAnOptionChanged) {
@@ -270,6 +296,33 @@ TEST_F(Settings, TwoGamesKeepEachOthersChoices) {
     EXPECT_TRUE(said.empty()) << saidText();
 }
 
+// Five games started at the same moment, each with options that change the
+// file: every change is kept, whichever game saves last.
+TEST_F(Settings, GamesStartedTogetherKeepEveryChoice) {
+    const std::vector<std::vector<const char*>> games = {
+        {"--mute"}, {"--fullscreen"}, {"--scale", "3"}, {"--mute", "--scale", "3"}, {"--fullscreen", "--mute"}};
+    int lost = 0;
+    for (int round = 0; round < 20; ++round) {
+        write("[screen]\nscale = 1\nfullscreen = false\n[sound]\nmute = false\n");
+        std::atomic<int> ready{0};
+        std::vector<std::thread> running;
+        for (const auto& args : games)
+            running.emplace_back([&ready, &args, n = games.size()] {
+                platform::ChoiceKeeper k(platform::settingsPath(), [](const std::string&) {});
+                ScreenChoices now;
+                for (++ready; ready < static_cast<int>(n);) std::this_thread::yield();
+                start(args, k, now);
+            });
+        for (std::thread& t : running) t.join();
+        ScreenChoices got;
+        std::string problem;
+        platform::loadSettings(path, got, problem);
+        if (!(got == choices(3, true, true))) ++lost;
+    }
+    EXPECT_EQ(lost, 0) << "rounds of 20 that lost a choice; the file now: " << read();
+    EXPECT_TRUE(said.empty()) << saidText();
+}
+
 TEST_F(Settings, OurStaleTemporaryFilesAreCleanedUp) {
     struct Case {
         const char* name;
@@ -297,6 +350,39 @@ TEST_F(Settings, OurStaleTemporaryFilesAreCleanedUp) {
         EXPECT_EQ(exists(folder + "/" + c.name), !c.removed)
             << c.name << " is " << (c.removed ? "" : "not ") << "ours to remove";
     EXPECT_EQ(filesIn(folder).size(), 6u) << "the save left no temporary file of its own";
+}
+
+// A value quoted in a message reaches the terminal: its control characters
+// and its bytes that are not UTF-8 are shown escaped, never obeyed.
+TEST_F(Settings, AQuotedValueCannotDriveTheTerminal) {
+    struct Case {
+        const char* what;
+        std::string value;
+        std::string shown;
+    };
+    const Case cases[] = {
+        {"a title and a cleared screen", "\033]0;PWNED\007\033[2J", "\\x1B]0;PWNED\\x07\\x1B[2J"},
+        {"a C1 control",
+         "2\xC2\x9B"
+         "2J",
+         "2\\xC2\\x9B2J"},
+        {"bytes that are not UTF-8",
+         "\xFF\xC0\xAF"
+         "x",
+         "\\xFF\\xC0\\xAFx"},
+        {"a DEL", "2\x7F", "2\\x7F"},
+        {"UTF-8 letters", "\xC3\xA9\xE6\x97\xA5", "\xC3\xA9\xE6\x97\xA5"},
+    };
+    for (const Case& c : cases) {
+        write("[screen]\nscale = " + c.value + "\n");
+        said.clear();
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices now;
+        ASSERT_EQ(start({}, k, now), -1);
+        ASSERT_EQ(said.size(), 1u) << c.what << ": " << saidText();
+        EXPECT_NE(said[0].find("scale = " + c.shown), std::string::npos) << c.what << ": " << said[0];
+        for (unsigned char b : said[0]) EXPECT_FALSE(b < 0x20 || b == 0x7F) << c.what << ": " << said[0];
+    }
 }
 
 TEST_F(Settings, WithoutAHomeItIsSaidOnce) {

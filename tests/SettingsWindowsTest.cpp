@@ -53,6 +53,31 @@ TEST_F(Settings, PathIsInAppData) {
     }
 }
 
+// A file the game makes has Windows' line ends; without %APPDATA% the
+// message says so.
+TEST_F(Settings, ANewFileHasWindowsLineEndsAndNoAppDataIsNamed) {
+    platform::ChoiceKeeper k = keeper();
+    ScreenChoices now;
+    ASSERT_EQ(start({"--mute", "--scale", "2"}, k, now), -1);
+    const std::string text = read();
+    EXPECT_NE(text.find("\r\n"), std::string::npos) << text;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n') {
+            EXPECT_TRUE(i > 0 && text[i - 1] == '\r') << "a bare LF at " << i << " of " << text;
+        }
+    }
+    ScreenChoices got;
+    std::string problem;
+    EXPECT_TRUE(platform::loadSettings(path, got, problem)) << problem;
+    EXPECT_TRUE(got == choices(2, false, true)) << describe(got);
+
+    unsetEnv("APPDATA");
+    platform::ChoiceKeeper without = keeper();
+    ASSERT_EQ(start({"--fullscreen"}, without, now), -1);
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("%APPDATA%"), std::string::npos) << said.back();
+}
+
 TEST_F(Settings, AReadOnlyFileIsLeftAsItIs) {
     write(remembered);
     const std::wstring w = platform::widen(path);

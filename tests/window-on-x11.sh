@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The real window on an X server: its class is the application id that the
 # desktop entry names (StartupWMClass), the scale-1 window opens at the
-# game's own corner, and a larger one is centred on a large screen.
+# game's own corner, and a larger one is centred on a large screen; on a
+# small screen the window shows whole.
 # Usage: window-on-x11.sh GAME DESKTOP_FILE
 set -u
 game="$1"
@@ -49,5 +50,31 @@ expect() {
 }
 expect "scale 1" "192 106 500 420 \"$id\", \"$id\"" --scale 1
 expect "auto, centred" "920 240 2000 1680 \"$id\", \"$id\"" --scale auto
+
+# On a screen too small for the designed corner the window shows whole, at
+# whatever scale was asked for.
+xvfb_start 640x480x24 || exit 1
+for scale in 1 fit auto; do
+  expect "scale $scale on 640x480" "70 30 500 420 \"$id\", \"$id\"" --scale "$scale"
+done
+
+# Started with stdin, stdout and stderr closed, the game still opens its
+# window and ends on a stop signal (scale 16 does not fit: the game says so
+# first, and that message must not go into the display's connection).
+"$game" --scale 16 0<&- 1>&- 2>&- &
+app=$!
+if [ -z "$(xvfb_window "$app" 5)" ]; then
+  echo "window-on-x11: with the standard streams closed: no window"
+  status=1
+fi
+kill -TERM "$app" 2>/dev/null
+for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
+if kill -0 "$app" 2>/dev/null; then
+  echo "window-on-x11: with the standard streams closed: still running 5 s after a stop signal"
+  kill -KILL "$app"
+  status=1
+fi
+wait "$app" 2>/dev/null
+app=
 [ "$status" -ne 0 ] || echo "window-on-x11: ok"
 exit "$status"

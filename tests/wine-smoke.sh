@@ -121,7 +121,8 @@ fi
 wait "$wpid"
 code=$?
 [ "$code" -eq 0 ] || fail "closing the window ended the game with exit status $code"
-grep -qx 'mute = true' "$settings" 2>/dev/null || fail "no settings file with mute = true at $settings"
+# A file the game makes has Windows' line ends.
+grep -qx $'mute = true\r' "$settings" 2>/dev/null || fail "no settings file with mute = true (CRLF) at $settings"
 [ "$status" -ne 0 ] || echo "wine-smoke: closing exits 0; settings in $appdata\\Morvane"
 # The prefix as it was: other runs (make bench) start from no choices.
 rm -f "$settings"
@@ -139,7 +140,7 @@ if shown; then
   wait "$wpid"
   code=$?
   [ "$code" -eq 0 ] || fail "with AppData at $odd, closing ended the game with exit status $code"
-  if grep -qx 'mute = true' "$oddunix/Morvane/settings.ini" 2>/dev/null; then
+  if grep -qx $'mute = true\r' "$oddunix/Morvane/settings.ini" 2>/dev/null; then
     echo "wine-smoke: settings in $odd\\Morvane"
   else
     fail "with AppData at $odd, no settings file at $oddunix/Morvane/settings.ini"

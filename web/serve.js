@@ -1,6 +1,8 @@
 #!/usr/bin/env node
-// Serves the built page for local play, on this machine only, with sirv:
-// the Brotli or gzip copy the build made when the browser takes it, long
+// Serves the built page for local play, on this machine only, with send (the
+// Express project's file sender: ranges, If-Range, the conditional requests
+// and their 304s as HTTP has them): the Brotli or gzip copy the build made
+// when the browser takes it (chosen by negotiator, q values included), long
 // caching for the files whose names carry their content's hash, and the
 // headers that make the page cross-origin isolated.
 // Usage: node web/serve.js [SITE_DIR] [PORT]
@@ -8,27 +10,45 @@
 const fs = require('fs');
 const http = require('http');
 const path = require('path');
-const sirv = require('sirv');
+const mime = require('mime-types');
+const Negotiator = require('negotiator');
+const send = require('send');
 
 // A name with a content hash (morvane.0123456789abcdef.wasm) never changes its bytes.
 const hashed = /\.[0-9a-f]{16}\.[a-z]+$/;
+// Requests one connection may have waiting behind the one being answered.
+const queuedPerConnection = 16;
 
 // Only plain regular files at the top of the folder are the page: never a
 // link (it may lead out of the folder), a pipe (reading it would block) or a
-// dot file. sirv follows links, so this is checked first on every request.
-function servable(root, name) {
-  if (!/^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name)) return false;
-  for (const file of [name, `${name}.br`, `${name}.gz`]) {
-    let st;
-    try {
-      st = fs.lstatSync(path.join(root, file));
-    } catch {
-      if (file === name) return false;
-      continue;
-    }
-    if (!st.isFile()) return false;
+// dot file. send follows links, so this is checked first on every request.
+const regularFile = (file) => {
+  try {
+    return fs.lstatSync(file).isFile();
+  } catch {
+    return false;
   }
-  return true;
+};
+const present = (file) => {
+  try {
+    fs.lstatSync(file);
+    return true;
+  } catch {
+    return false;
+  }
+};
+function servable(root, name) {
+  if (!/^[A-Za-z0-9_-][A-Za-z0-9._-]*$/.test(name) || !regularFile(path.join(root, name))) return false;
+  return ['br', 'gz'].every((e) => !present(path.join(root, `${name}.${e}`)) || regularFile(path.join(root, `${name}.${e}`)));
+}
+
+// The copy to send: Brotli or gzip where the build made one and the request
+// takes it, else the file as it is.
+function chooseCopy(req, root, name) {
+  const copies = { br: `${name}.br`, gzip: `${name}.gz` };
+  const offered = Object.keys(copies).filter((e) => regularFile(path.join(root, copies[e])));
+  const encoding = new Negotiator(req).encoding([...offered, 'identity'], { preferred: ['br', 'gzip', 'identity'] });
+  return encoding && encoding !== 'identity' ? { file: copies[encoding], encoding } : { file: name, encoding: null };
 }
 
 // Starts the server; resolves to { server, port, sent } where sent counts the
@@ -36,24 +56,11 @@ function servable(root, name) {
 function serve(dir, port = 0) {
   const root = path.resolve(dir);
   const sent = {};
-  // dev: look each file up when asked, so that a rebuild is served without a
-  // restart (sirv's other mode lists the folder once, following links).
-  const files = sirv(root, {
-    dev: true,
-    etag: true,
-    gzip: true,
-    brotli: true,
-    extensions: [],
-    setHeaders(res, pathname) {
-      res.setHeader('Cache-Control', hashed.test(pathname) ? 'public, max-age=31536000, immutable' : 'no-cache');
-      // Cross-origin isolated: the game's loop then waits to a fraction of a
-      // millisecond (Atomics.waitAsync) instead of finishing each wait on the clock.
-      res.setHeader('Cross-Origin-Opener-Policy', 'same-origin');
-      res.setHeader('Cross-Origin-Embedder-Policy', 'require-corp');
-      if (pathname.endsWith('.ico')) res.setHeader('Content-Type', 'image/x-icon');
-    },
-  });
-  const server = http.createServer((req, res) => {
+  const answer = (req, res, done) => {
+    res.on('close', done);
+    // What every answer carries, errors and 304s included.
+    res.setHeader('Cross-Origin-Opener-Policy', 'same-origin');
+    res.setHeader('Cross-Origin-Embedder-Policy', 'require-corp');
     if (req.method !== 'GET' && req.method !== 'HEAD') {
       res.writeHead(405, { Allow: 'GET, HEAD' }).end();
       return;
@@ -69,12 +76,49 @@ function serve(dir, port = 0) {
       res.writeHead(404).end();
       return;
     }
-    req.url = `/${name}`;
+    const { file, encoding } = chooseCopy(req, root, name);
+    // send reads every ETag, Last-Modified and Cache-Control set here, and keeps them on its 304s.
+    res.setHeader('Cache-Control', hashed.test(name) ? 'public, max-age=31536000, immutable' : 'no-cache');
+    if (fs.existsSync(path.join(root, `${name}.br`)) || fs.existsSync(path.join(root, `${name}.gz`))) res.setHeader('Vary', 'Accept-Encoding');
+    if (encoding) res.setHeader('Content-Encoding', encoding);
+    res.setHeader('Content-Type', name.endsWith('.ico') ? 'image/x-icon' : mime.contentType(path.extname(name)) || 'application/octet-stream');
     res.on('finish', () => {
       const length = Number(res.getHeader('Content-Length'));
       if (req.method === 'GET' && res.statusCode === 200 && length) sent[name] = (sent[name] || 0) + length;
     });
-    files(req, res, () => res.writeHead(404).end());
+    send(req, encodeURIComponent(file), { root, index: false, dotfiles: 'deny', cacheControl: false, etag: true, lastModified: true })
+      .on('error', (e) => {
+        if (res.headersSent) res.destroy();
+        else res.writeHead(e.status || 500).end();
+      })
+      .pipe(res);
+  };
+  // A connection's requests are answered one after the other, and the next is
+  // started only when the one before is done: node queues pipelined answers
+  // but lets each open its file at once, and a client that sends many and
+  // never reads would hold a file and its bytes for each.
+  const server = http.createServer((req, res) => {
+    const socket = req.socket;
+    if (!socket.morvaneQueue) {
+      socket.morvaneQueue = [];
+      socket.once('close', () => { socket.morvaneQueue.length = 0; });
+    }
+    const queue = socket.morvaneQueue;
+    if (queue.length > queuedPerConnection) {
+      socket.destroy();
+      return;
+    }
+    const next = () => {
+      queue.shift();
+      if (queue.length && !socket.destroyed) queue[0]();
+    };
+    let started = false;
+    queue.push(() => {
+      if (started) return;
+      started = true;
+      answer(req, res, next);
+    });
+    if (queue.length === 1) queue[0]();
   });
   return new Promise((resolve, reject) => {
     server.once('error', reject);

@@ -59,17 +59,41 @@ const worker = read(repo, 'web', 'sw.js').toString('utf8')
   .replace("'@FILES@'", kept.map((n) => `'${n}'`).join(', '));
 out.set('sw.js', Buffer.from(worker));
 
-fs.rmSync(site, { recursive: true, force: true });
+// The new site is made beside the old one, in a folder the server never
+// serves (a dot name), and then moved in file by file: the program's files
+// first (their names are new), the page last, so that every request meanwhile
+// gets the old version or the new one, never a 404. What the new version no
+// longer has goes after.
 fs.mkdirSync(site, { recursive: true });
+for (const n of fs.readdirSync(site)) if (n.startsWith('.next-')) fs.rmSync(path.join(site, n), { recursive: true, force: true });
+const next = path.join(site, `.next-${process.pid}`);
+fs.mkdirSync(next);
+const made = [];
 for (const [name, bytes] of out) {
-  const file = path.join(site, name);
+  const file = path.join(next, name);
   fs.writeFileSync(file, bytes);
-  if (name.endsWith('.png')) continue;
-  for (const [ext, cmd, args] of [['br', 'brotli', ['-q', '11', '-c', file]], ['gz', 'gzip', ['-9', '-n', '-c', file]]]) {
-    const packed = execFileSync(cmd, args, { maxBuffer: 64 << 20 });
-    if (packed.length < bytes.length * 0.9) fs.writeFileSync(`${file}.${ext}`, packed);
+  const copies = [];
+  if (!name.endsWith('.png')) {
+    for (const [ext, cmd, args] of [['br', 'brotli', ['-q', '11', '-c', file]], ['gz', 'gzip', ['-9', '-n', '-c', file]]]) {
+      const packed = execFileSync(cmd, args, { maxBuffer: 64 << 20 });
+      if (packed.length < bytes.length * 0.9) {
+        fs.writeFileSync(`${file}.${ext}`, packed);
+        copies.push(`${name}.${ext}`);
+      }
+    }
   }
+  // A file's compressed copies go in before the file itself, the one that is asked for.
+  made.push({ name, files: [...copies, name], gone: ['br', 'gz'].map((e) => `${name}.${e}`).filter((c) => !copies.includes(c)) });
 }
+const last = ['sw.js', 'index.html'];
+made.sort((a, b) => last.indexOf(a.name) - last.indexOf(b.name));
+for (const { files, gone } of made) {
+  // A copy the new version does not have must not be sent for it.
+  for (const f of gone) fs.rmSync(path.join(site, f), { force: true });
+  for (const f of files) fs.renameSync(path.join(next, f), path.join(site, f));
+}
+const now = new Set(made.flatMap((m) => m.files));
+for (const n of fs.readdirSync(site)) if (!now.has(n)) fs.rmSync(path.join(site, n), { recursive: true, force: true });
 const size = (n) => fs.statSync(path.join(site, n)).size;
 const best = (n) => Math.min(size(n), ...['br', 'gz'].filter((e) => fs.existsSync(path.join(site, `${n}.${e}`))).map((e) => size(`${n}.${e}`)));
 const first = ['index.html', renamed['fit.js'], renamed['page.js'], renamed['morvane.js'], renamed['morvane.wasm']];

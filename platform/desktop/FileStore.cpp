@@ -2,15 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <thread>
 
 #include "platform/desktop/Settings.h"
 
@@ -97,6 +101,9 @@ std::string settingsPath() {
     return "";
 }
 
+const char NoSettingsFolder[] = "no home directory to keep settings in";
+const char NewFileLineEnd[] = "\n";
+
 std::string settingsPlace() { return "$XDG_CONFIG_HOME/morvane/settings.ini (by default ~/.config/morvane/)"; }
 
 SmallFile readSmallFile(const std::string& path, std::size_t limit) {
@@ -158,6 +165,28 @@ bool followLinks(const std::string& path, std::string& target, std::string& prob
     // The words reading the file through its links would give.
     problem = "cannot read settings " + path + ": " + std::strerror(ELOOP);
     return false;
+}
+
+SaveLock::SaveLock(const std::string& target) {
+    std::filesystem::path file(target);
+    std::filesystem::path dir = file.has_parent_path() ? file.parent_path() : std::filesystem::path(".");
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() >= giveUp) {
+            close(fd);
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    handle_ = reinterpret_cast<void*>(static_cast<std::intptr_t>(fd) + 1);
+}
+
+SaveLock::~SaveLock() {
+    if (handle_) close(static_cast<int>(reinterpret_cast<std::intptr_t>(handle_) - 1));
 }
 
 bool replaceFile(const std::string& target, const std::string& text, unsigned mode, std::string& problem) {

@@ -17,6 +17,13 @@ struct SmallFile {
     bool writable = false;  // by us, and its owner has not made it read-only
 };
 
+// Why there is no settings path (settingsPath gave none), in the words of
+// this system.
+extern const char NoSettingsFolder[];
+
+// The line end of a file the game makes itself: the system's own.
+extern const char NewFileLineEnd[];
+
 // Reads a whole plain file of at most `limit` bytes. A pipe or device put in
 // its place is refused without waiting on it.
 SmallFile readSmallFile(const std::string& path, std::size_t limit);
@@ -32,5 +39,21 @@ bool followLinks(const std::string& path, std::string& target, std::string& prob
 // folder if need be, and first removes the temporary files that a save
 // killed halfway left there a while ago.
 bool replaceFile(const std::string& target, const std::string& text, unsigned mode, std::string& problem);
+
+// Held by a save from reading the file to replacing it, so that games that
+// save at the same moment each find the other's change: a lock on the folder
+// on Linux (flock), a named mutex on Windows, which leave no file behind.
+// Waits a second at most; a lock that cannot be had then (a folder that
+// cannot be made, a game stuck halfway) lets the save go on without it.
+class SaveLock {
+public:
+    explicit SaveLock(const std::string& target);
+    ~SaveLock();
+    SaveLock(const SaveLock&) = delete;
+    SaveLock& operator=(const SaveLock&) = delete;
+
+private:
+    void* handle_ = nullptr;  // the folder's descriptor (+1) or the mutex
+};
 
 }  // namespace platform

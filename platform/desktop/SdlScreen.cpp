@@ -82,11 +82,10 @@ void SdlScreen::attach(SDL_Window* window, int designedLeft, int designedTop) {
     SDL_GetWindowBordersSize(window, &top, &left, &bottom, &right);
     int x = designedLeft, y = designedTop;
     const bool designedSize = clientW_ == fieldW_ && clientH_ == fieldH_;
-    if (!designedSize) {
-        ScreenArea usable = usableArea(designedLeft, designedTop);
-        if (usable.w > 0)
-            placeWindow(usable, designedLeft, designedTop, w + left + right, h + top + bottom, false, x, y);
-    }
+    // The designed corner too is kept only where the whole window shows from it.
+    ScreenArea usable = usableArea(designedLeft, designedTop);
+    if (usable.w > 0)
+        placeWindow(usable, designedLeft, designedTop, w + left + right, h + top + bottom, designedSize, x, y);
     if (x != designedLeft || y != designedTop || top || left) SDL_SetWindowPosition(window, x + left, y + top);
     view_ = Viewport::letterbox(w, h, fieldW_, fieldH_, rule());
     wholeWindow_ = true;

@@ -4,6 +4,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Printable.h"
 #include "platform/desktop/FileStore.h"
 #include "platform/desktop/SettingsText.h"
 
@@ -17,8 +18,6 @@ constexpr std::size_t MaxSettingsBytes = 1 << 20;
 
 // The settings are the player's own business.
 constexpr unsigned NewFileMode = 0600;
-
-const char NoHome[] = "no home directory to keep settings in";
 
 // What stops a file from being used; the same words whether reading or
 // saving, so that a run says them once. No file yet is a first start.
@@ -36,6 +35,17 @@ std::string unusable(const std::string& path, const SmallFile& file) {
     }
 }
 
+// A file saved as UTF-16 (as older Notepad does) is neither read nor
+// written: changing it as UTF-8 would leave it readable in neither.
+bool utf16(const SmallFile& file) {
+    return file.state == SmallFile::Read && file.text.size() >= 2 &&
+           (file.text.compare(0, 2, "\xFF\xFE") == 0 || file.text.compare(0, 2, "\xFE\xFF") == 0);
+}
+
+std::string notUtf8(const std::string& path) {
+    return "cannot use settings " + path + ": saved as UTF-16; save it as UTF-8 to use it";
+}
+
 std::string joined(const std::vector<std::string>& words) {
     std::string all;
     for (const std::string& w : words) all += (all.empty() ? "" : ", ") + w;
@@ -47,12 +57,16 @@ std::string joined(const std::vector<std::string>& words) {
 bool loadSettings(const std::string& path, ScreenChoices& out, std::string& problem) {
     problem.clear();
     if (path.empty()) {
-        problem = NoHome;
+        problem = NoSettingsFolder;
         return false;
     }
     SmallFile file = readSmallFile(path, MaxSettingsBytes);
     if (file.state != SmallFile::Read) {
         problem = unusable(path, file);
+        return false;
+    }
+    if (utf16(file)) {
+        problem = notUtf8(path);
         return false;
     }
     std::vector<std::string> bad;
@@ -69,16 +83,22 @@ unsigned differingKeys(const ScreenChoices& a, const ScreenChoices& b) {
 bool saveSettings(const std::string& path, const ScreenChoices& choices, std::string& problem, unsigned keys) {
     problem.clear();
     if (path.empty()) {
-        problem = NoHome;
+        problem = NoSettingsFolder;
         return false;
     }
     // Through a link to the file it names, as dotfile managers lay them.
     std::string target;
     if (!followLinks(path, target, problem)) return false;
-    // The file as it is now, which another game may have changed since we read it.
+    // The file as it is now, which another game may have changed since we
+    // read it, and no other game's save between reading and replacing it.
+    SaveLock lock(target);
     SmallFile file = readSmallFile(target, MaxSettingsBytes);
     if (file.state != SmallFile::Read && file.state != SmallFile::Missing) {
         problem = unusable(path, file);
+        return false;
+    }
+    if (utf16(file)) {
+        problem = notUtf8(path);
         return false;
     }
     std::string text = file.text;
@@ -92,6 +112,12 @@ bool saveSettings(const std::string& path, const ScreenChoices& choices, std::st
             problem = "cannot keep the choice: settings " + path + " is read-only";
             return false;
         }
+    }
+    if (file.state == SmallFile::Missing && std::string(NewFileLineEnd) != "\n") {
+        // Every line of a new file is ours: written in the system's own line ends.
+        std::string ended;
+        for (char c : text) ended += c == '\n' ? std::string(NewFileLineEnd) : std::string(1, c);
+        text = ended;
     }
     return replaceFile(target, text, file.state == SmallFile::Read ? file.mode : NewFileMode, problem);
 }
@@ -114,10 +140,12 @@ void ChoiceKeeper::keep(const ScreenChoices& choices) {
 
 void ChoiceKeeper::say(const std::string& problem) {
     if (!said_.insert(problem).second) return;
+    // A value or a path in the message is the file's or the system's text.
+    std::string shown = printable(problem);
     if (say_)
-        say_(problem);
+        say_(shown);
     else
-        std::fprintf(stderr, "Morvane: %s\n", problem.c_str());
+        std::fprintf(stderr, "Morvane: %s\n", shown.c_str());
 }
 
 }  // namespace platform

@@ -113,6 +113,9 @@ std::string settingsPath() {
     return narrow(appData) + "\\Morvane\\settings.ini";
 }
 
+const char NoSettingsFolder[] = "%APPDATA% names no folder to keep settings in";
+const char NewFileLineEnd[] = "\r\n";
+
 std::string settingsPlace() { return "%APPDATA%\\Morvane\\settings.ini"; }
 
 SmallFile readSmallFile(const std::string& path, std::size_t limit) {
@@ -196,6 +199,36 @@ bool followLinks(const std::string& path, std::string& target, std::string&) {
         end = end.substr(4);
     target = narrow(end);
     return true;
+}
+
+// A mutex of the session named after the file (its path folded to one case,
+// as the file system folds it), since a lock on the file itself would stop
+// the rename that replaces it.
+SaveLock::SaveLock(const std::string& target) {
+    std::wstring path = std::filesystem::u8path(target).wstring();
+    CharLowerBuffW(path.data(), static_cast<DWORD>(path.size()));
+    unsigned long long hash = 1469598103934665603ull;  // FNV-1a
+    for (wchar_t c : path) {
+        hash ^= static_cast<unsigned long long>(c);
+        hash *= 1099511628211ull;
+    }
+    std::wstring name = L"Local\\Morvane-settings-";
+    for (int shift = 60; shift >= 0; shift -= 4) name += L"0123456789abcdef"[(hash >> shift) & 15];
+    HANDLE m = CreateMutexW(nullptr, FALSE, name.c_str());
+    if (!m) return;
+    DWORD got = WaitForSingleObject(m, 1000);
+    // A game that died holding it leaves it abandoned: ours now, all the same.
+    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) {
+        CloseHandle(m);
+        return;
+    }
+    handle_ = m;
+}
+
+SaveLock::~SaveLock() {
+    if (!handle_) return;
+    ReleaseMutex(static_cast<HANDLE>(handle_));
+    CloseHandle(static_cast<HANDLE>(handle_));
 }
 
 // `mode` has no meaning here: a new file takes its folder's permissions,

@@ -35,6 +35,19 @@ test('offline and update', async (t) => {
     const isolated = await page.evaluate(() => crossOriginIsolated);
     await check(t, 'offline, the kept page is still cross-origin isolated', isolated === true, String(isolated));
 
+    // The server back but answering the page with an error, as it may while
+    // a rebuild is under way: the kept page starts all the same.
+    const pageFiles = ['index.html', 'index.html.br', 'index.html.gz'].filter((f) => fs.existsSync(path.join(work, f)));
+    for (const f of pageFiles) fs.renameSync(path.join(work, f), path.join(work, `.away-${f}`));
+    ({ server } = await serveSite(work, port));
+    await context.setOffline(false);
+    const answered = await page.reload().then((r) => r && r.status(), (e) => e.message);
+    await waitForMenu(page).then(() => check(t, 'with the page answered 404, it starts from what the first visit kept', true, `answered ${answered}`),
+      (e) => check(t, 'with the page answered 404, it starts from what the first visit kept', false, e.message));
+    await stop();
+    await context.setOffline(true);
+    for (const f of pageFiles) fs.renameSync(path.join(work, `.away-${f}`), path.join(work, f));
+
     // A new version: another page and worker (a new list makes a new worker).
     for (const f of ['index.html', 'sw.js']) for (const e of ['.br', '.gz']) fs.rmSync(path.join(work, f + e), { force: true });
     const html = fs.readFileSync(path.join(work, 'index.html'), 'utf8');
