@@ -21,6 +21,13 @@ foreach(size 16 24 32 48 64 128 256)
 endforeach()
 install(FILES packaging/copyright "${pkg}/changelog" DESTINATION "${MORVANE_INSTALL_DOCDIR}")
 
+# `cmake --build build --target uninstall` takes back a source install: every
+# file the last `cmake --install build` wrote, from its manifest.
+add_custom_target(uninstall
+  COMMAND "${CMAKE_COMMAND}" -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+    -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/Uninstall.cmake"
+  VERBATIM)
+
 # The Debian package, built by `make package`. CPack rather than debhelper:
 # the install rules above are the whole recipe, so a debian/ directory would
 # only say it twice.
