@@ -42,7 +42,7 @@ or the arrow keys and knock the monster faces out of a grid that creeps
 down towards you. Three difficulties, three stages each, three balls, and
 a result picture at the end. Every picture and sound is carried inside
 the program.")
-set(CPACK_PACKAGE_CONTACT "Morvane maintainers <maintainers@users.noreply.c-seed-87ed441a.example>")
+set(CPACK_PACKAGE_CONTACT "Morvane developers <dev@morvane.invalid>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
