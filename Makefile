@@ -119,8 +119,9 @@ lint:
 	bash scripts/lint
 
 # The README's own commands in new minimal roots of SUITE (bookworm, Debian
-# 12, or trixie, Debian 13), as root and as a user with sudo: set-up, make
-# test, make play until its window shows, make windows (see scripts/test-fresh).
+# 12, or trixie, Debian 13), as root without LANG and as a user with sudo:
+# set-up, make test, make play until its window shows, make windows, make web
+# and make test-windows, the install and uninstall (see scripts/test-fresh).
 SUITE ?= bookworm
 test-fresh:
 	@bash scripts/install-deps --fresh
