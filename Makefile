@@ -118,11 +118,14 @@ lint:
 	@bash scripts/install-deps --lint
 	bash scripts/lint
 
-# The README's own commands, run as root in a new minimal Debian 12 root:
-# set-up, make test, then make play until its window shows (see scripts/test-fresh).
+# The README's own commands in new minimal roots of SUITE (bookworm, Debian
+# 12, or trixie, Debian 13), as root without LANG and as a user with sudo:
+# set-up, make test, make play until its window shows, make windows, make web
+# and make test-windows, the install and uninstall (see scripts/test-fresh).
+SUITE ?= bookworm
 test-fresh:
 	@bash scripts/install-deps --fresh
-	bash scripts/test-fresh
+	bash scripts/test-fresh $(SUITE)
 
 # The Windows game, cross-built with MinGW-w64: build-win/morvane.exe and
 # build-win/morvane-VERSION-win64.zip. SDL2, libjpeg-turbo and GoogleTest are

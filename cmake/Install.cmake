@@ -22,6 +22,13 @@ foreach(size 32 64 128 256)
 endforeach()
 install(FILES packaging/copyright "${pkg}/changelog" DESTINATION "${MORVANE_INSTALL_DOCDIR}")
 
+# `cmake --build build --target uninstall` takes back a source install: every
+# file the last `cmake --install build` wrote, from its manifest.
+add_custom_target(uninstall
+  COMMAND "${CMAKE_COMMAND}" -DMANIFEST=${CMAKE_BINARY_DIR}/install_manifest.txt
+    -P "${CMAKE_CURRENT_SOURCE_DIR}/cmake/Uninstall.cmake"
+  VERBATIM)
+
 # The Debian package, built by `make package`. CPack rather than debhelper:
 # the install rules above are the whole recipe, so a debian/ directory would
 # only say it twice.
@@ -36,7 +43,7 @@ or the arrow keys and knock the monster faces out of a grid that creeps
 down towards you. Three difficulties, three stages each, three balls, and
 a result picture at the end. Every picture and sound is carried inside
 the program.")
-set(CPACK_PACKAGE_CONTACT "Morvane maintainers <maintainers@users.noreply.c-seed-87ed441a.example>")
+set(CPACK_PACKAGE_CONTACT "Morvane developers <dev@morvane.invalid>")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)

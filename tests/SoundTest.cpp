@@ -10,6 +10,15 @@
 #include <iterator>
 #include <thread>
 
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#endif
+
 #include "platform/Exceptions.h"
 #include "platform/sdl/WavOut.h"
 #include "sound/WavePlay.h"
@@ -289,22 +298,37 @@ TEST(SoundOutput, AHeldDeviceIsKeptThroughSilence) {
 // When the sound server goes away under an open device (restarted, or the
 // card unplugged), the next sound opens the device again at once rather than
 // after the silence that lets a device go. Here the driver's file is first a
-// full disk, so SDL finds every write failing and calls the device lost.
+// pipe whose reader leaves once the device is open, so SDL finds every write
+// failing and calls the device lost. (A pipe, not /dev/full: SDL 2.30 and
+// later open only regular files and pipes for the disk driver.)
 TEST(SoundOutput, ALostDeviceIsOpenedAgainForTheNextSound) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here to play a full disk";
+#ifdef _WIN32
+    GTEST_SKIP() << "no named pipes of this kind here to play a server that went away";
+#else
     DiskAudioFile device;
     ASSERT_TRUE(device.ok());
+    const std::string fifo = std::string(device.path()) + ".fifo";
     const std::string link = std::string(device.path()) + ".link";
-    std::filesystem::create_symlink("/dev/full", link);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0) << std::strerror(errno);
+    std::filesystem::create_symlink(fifo, link);
     setEnv("SDL_DISKAUDIOFILE", link);
+    // A write to a pipe nobody reads raises SIGPIPE; the driver wants EPIPE.
+    struct sigaction ignore = {}, before = {};
+    ignore.sa_handler = SIG_IGN;
+    ASSERT_EQ(sigaction(SIGPIPE, &ignore, &before), 0);
+    // The reader is there while SDL opens the pipe (which would wait for one).
+    int reader = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_AUDIO), 0) << SDL_GetError();
     std::vector<std::uint8_t> blip = makeWav(1, 2205, 500, 500);  // 0.1 s
     {
         // A release far longer than the test: only the loss can open it again.
         platform::WavOut out(std::chrono::seconds(60));
         ASSERT_TRUE(out.ok()) << SDL_GetError();
+        ASSERT_TRUE(out.deviceOpen());
         out.prepare(blip.data(), blip.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));  // writes fail meanwhile
+        close(reader);  // the server goes away: writes fail from here on
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
         // The server is back.
         ASSERT_TRUE(std::filesystem::remove(link));
         std::filesystem::create_symlink(device.path(), link);
@@ -312,12 +336,14 @@ TEST(SoundOutput, ALostDeviceIsOpenedAgainForTheNextSound) {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sigaction(SIGPIPE, &before, nullptr);
     std::filesystem::remove(link);
     std::vector<std::int16_t> s = deviceSamples(device.path());
     std::size_t i = 0, frames = 0, n = s.size() / 2;
     while (i < n && s[2 * i] == 0) ++i;
     while (i < n && s[2 * i] == 500 && s[2 * i + 1] == 500) ++frames, ++i;
     EXPECT_EQ(frames, 2205u) << "the sound after the loss is heard whole";
+#endif
 }
 
 // Hostile waves are refused when they are set, quickly and without memory

@@ -1,0 +1,20 @@
+# Removes what the last `cmake --install` of a build wrote, as its
+# install_manifest.txt lists it, and Morvane's own doc folder once empty.
+# Run by `cmake --build BUILD --target uninstall` (MANIFEST is given there).
+if(NOT EXISTS "${MANIFEST}")
+  message(FATAL_ERROR "Nothing to uninstall: no ${MANIFEST} (this build was never installed with cmake --install)")
+endif()
+file(STRINGS "${MANIFEST}" files)
+foreach(f IN LISTS files)
+  if(EXISTS "${f}" OR IS_SYMLINK "${f}")
+    file(REMOVE "${f}")
+    message(STATUS "Removed: ${f}")
+  endif()
+  get_filename_component(dir "${f}" DIRECTORY)
+  get_filename_component(name "${dir}" NAME)
+  file(GLOB left "${dir}/*")
+  if(name STREQUAL "morvane" AND IS_DIRECTORY "${dir}" AND NOT left)
+    file(REMOVE_RECURSE "${dir}")
+  endif()
+endforeach()
+file(REMOVE "${MANIFEST}")
