@@ -2,11 +2,39 @@
 
 #include <cstdio>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <dlfcn.h>
+#endif
+
 #include "platform/sdl/SdlInput.h"
 
 namespace platform {
 
+namespace {
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+void unsaid(const char*, int, const char*, int, const char*, ...) {}
+#endif
+
+// libasound prints its own lines for every device it fails to open (eight
+// at each start on a machine with no sound card), where the game simply
+// plays on in silence, as it does wherever no device opens. Its chatter is
+// left unsaid. SDL loads the library itself; the handle kept here keeps it
+// loaded, and the quiet handler with it, through SDL's reopenings.
+void quietSoundLibrary() {
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+    static void* const alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    auto setHandler = reinterpret_cast<int (*)(Handler)>(dlsym(alsa, "snd_lib_error_set_handler"));
+    if (setHandler) setHandler(unsaid);
+#endif
+}
+
+}  // namespace
+
 void SdlBackendBase::startAudio() {
+    quietSoundLibrary();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) == 0) audio_ = std::make_unique<WavOut>();
 }
 
