@@ -127,7 +127,7 @@ test-fresh:
 # The release, in DIST (dist/): the source tarball, the Debian 12 and 13
 # packages, the Windows zip, the page's zip, the Linux build for any
 # distribution and SHA256SUMS, each built twice and compared (scripts/dist).
-# As root; about half an hour the first time, never in CI.
+# As root; minutes (see docs/building.md), never in CI.
 DIST ?= dist
 dist:
 	@bash scripts/install-deps --dist --web --windows
