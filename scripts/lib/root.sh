@@ -133,5 +133,6 @@ root_new() {
   root_run "$dir" apt-get clean
   root_keep "$dir" "$kept"
   find "$root_cache" -maxdepth 1 -name "root-$suite-$name-*.tar" ! -path "$kept" -delete
-  find "$root_cache" -maxdepth 1 -name "root-$suite-*.tar" -mtime +7 -delete
+  # Those of other set-ups (an older package list) go after a day.
+  find "$root_cache" -maxdepth 1 -name "root-$suite-*.tar" -mtime +1 -delete
 }
