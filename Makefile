@@ -12,7 +12,7 @@ SEED ?= 1
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps build play test test-sanitize package bench soak fuzz clean web test-web serve-web bench-web lint test-fresh
+.PHONY: all deps build play test test-sanitize package bench soak fuzz clean web test-web serve-web bench-web lint test-fresh dist
 
 all: build
 
@@ -126,6 +126,15 @@ SUITE ?= bookworm
 test-fresh:
 	@bash scripts/install-deps --fresh
 	bash scripts/test-fresh $(SUITE)
+
+# The release, in DIST (dist/): the source tarball, the Debian 12 and 13
+# packages, the Windows zip, the page's zip, the Linux build for any
+# distribution and SHA256SUMS, each built twice and compared (scripts/dist).
+# As root; minutes (see docs/building.md), never in CI.
+DIST ?= dist
+dist:
+	@bash scripts/install-deps --dist --web --windows
+	JOBS=$(JOBS) bash scripts/dist $(DIST)
 
 # The Windows game, cross-built with MinGW-w64: build-win/morvane.exe and
 # build-win/morvane-VERSION-win64.zip. SDL2, libjpeg-turbo and GoogleTest are

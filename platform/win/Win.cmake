@@ -54,12 +54,26 @@ function(morvane_win_targets)
   configure_file("${PROJECT_SOURCE_DIR}/packaging/README-windows.txt.in" "${out}/README.txt" @ONLY NEWLINE_STYLE CRLF)
   configure_file("${out}/README.txt" "${dir}/README.txt" COPYONLY)
   set(zip "${PROJECT_BINARY_DIR}/${name}.zip")
+  # The same bytes from every build of one commit: Info-ZIP without the
+  # extra fields (owners, and access and change times no one can set), the
+  # files in a fixed order, dated SOURCE_DATE_EPOCH when it is set, in UTC,
+  # since a zip keeps local times.
+  find_program(MORVANE_ZIP zip)
+  if(NOT MORVANE_ZIP)
+    message(FATAL_ERROR "zip not found: install zip (scripts/install-deps --windows)")
+  endif()
+  set(zip_files "${name}/LICENSE.txt" "${name}/README.txt" "${name}/morvane.exe")
+  set(zip_date ${CMAKE_COMMAND} -E true)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(zip_date touch -d "@$ENV{SOURCE_DATE_EPOCH}" ${zip_files})
+  endif()
   add_custom_command(OUTPUT "${zip}"
     COMMAND ${CMAKE_COMMAND} -E copy "$<TARGET_FILE:morvane>" "${dir}/morvane.exe"
     # The players' copy without the debugging symbols.
     COMMAND ${CMAKE_STRIP} "${dir}/morvane.exe"
     COMMAND ${CMAKE_COMMAND} -E rm -f "${zip}"
-    COMMAND ${CMAKE_COMMAND} -E tar cf "${zip}" --format=zip "${name}"
+    COMMAND ${zip_date}
+    COMMAND ${CMAKE_COMMAND} -E env TZ=UTC "${MORVANE_ZIP}" -q -X -D "${zip}" ${zip_files}
     WORKING_DIRECTORY "${out}"
     DEPENDS morvane "${dir}/LICENSE.txt" "${dir}/README.txt"
     COMMENT "Packing ${name}.zip")
