@@ -3,7 +3,7 @@
 # sources in src/. A deliberate, manual step: the build only embeds the
 # committed outputs and needs none of these tools.
 # Tools (Debian): python3-pil python3-numpy libjpeg-turbo-progs fonts-urw-base35
-#                 fonts-dejavu-core fonts-freefont-ttf
+#                 fonts-dejavu-core fonts-freefont-ttf ffmpeg
 set -euo pipefail
 cd "$(dirname "$0")"
 PY=/usr/bin/python3

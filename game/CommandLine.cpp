@@ -39,6 +39,15 @@ const Option Options[] = {
          r.scale = scale;
          return true;
      }},
+    {nullptr, "--default-scale", "N",
+     "the scale, as --scale takes it, when none was chosen before;\n"
+     "not remembered (the desktop entry gives auto)",
+     [](const char* value, std::ostream&, CommandLineResult& r) {
+         int scale = 0;
+         if (!platform::parseScale(value, scale)) return false;
+         r.defaultScale = scale;
+         return true;
+     }},
     {nullptr, "--fullscreen", nullptr, "start in fullscreen",
      [](const char*, std::ostream&, CommandLineResult& r) {
          r.fullscreen = true;

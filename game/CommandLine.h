@@ -8,6 +8,8 @@ struct CommandLineResult {
     bool play = true;  // false: leave at once with exitCode
     int exitCode = 0;
     std::optional<int> scale;  // a whole scale, ScreenChoices::AutoScale or FitScale
+    // The scale when none was chosen: a start from the desktop's menu, never remembered.
+    std::optional<int> defaultScale;
     // Whether the last word on each was its option or its --no- option.
     bool fullscreen = false;
     bool noFullscreen = false;

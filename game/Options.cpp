@@ -21,13 +21,18 @@ int ReadStartupChoices(int argc, char** argv, platform::ChoiceKeeper& keeper, pl
         return options.exitCode;
     }
 
+    // Under what was chosen before, so a remembered scale wins; the keeper
+    // then knows it as its own and never writes it.
+    if (options.defaultScale) choices.scale = *options.defaultScale;
     keeper.recall(choices);
     if (options.scale) choices.scale = *options.scale;
     if (options.noFullscreen) choices.fullscreen = false;
     if (options.noMute) choices.mute = false;
     if (options.fullscreen) choices.fullscreen = true;
     if (options.mute) choices.mute = true;
-    // An option is the player's choice too; only what it changed is written.
-    keeper.keep(choices);
+    // An option is the player's choice too; only what it changed is written,
+    // and a scale it names even where it is the one the game would take: a
+    // start with --default-scale must find it chosen.
+    keeper.keep(choices, options.scale ? platform::ScaleKey : 0u);
     return -1;
 }

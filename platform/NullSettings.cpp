@@ -17,6 +17,6 @@ ChoiceKeeper::ChoiceKeeper(std::string path, Say say) : path_(std::move(path)), 
 
 void ChoiceKeeper::recall(ScreenChoices&) {}
 
-void ChoiceKeeper::keep(const ScreenChoices&) {}
+void ChoiceKeeper::keep(const ScreenChoices&, unsigned) {}
 
 }  // namespace platform

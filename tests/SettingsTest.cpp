@@ -202,6 +202,54 @@ TEST_F(Settings, StartingWritesOnlyWhatAnOptionChanged) {
          "[screen]\nscale = -4\nfullscreen = true\n",
          1},
         {"too big to be ours", huge.c_str(), {"--mute"}, -1, choices(1, false, true), huge.c_str(), 1},
+        // The desktop entry's start: its scale lies under the remembered ones
+        // and is never written.
+        {"--default-scale, nothing chosen",
+         nullptr,
+         {"--default-scale", "auto"},
+         -1,
+         choices(ScreenChoices::AutoScale, false, false),
+         nullptr,
+         0},
+        {"--default-scale under a remembered scale",
+         remembered.c_str(),
+         {"--default-scale=auto"},
+         -1,
+         choices(3, true, false),
+         remembered.c_str(),
+         0},
+        {"--default-scale where only fullscreen was chosen",
+         "[screen]\nfullscreen = true\n",
+         {"--default-scale=fit"},
+         -1,
+         choices(ScreenChoices::FitScale, true, false),
+         "[screen]\nfullscreen = true\n",
+         0},
+        {"--default-scale under a bad scale",
+         "[screen]\nscale = 17\n",
+         {"--default-scale=auto"},
+         -1,
+         choices(ScreenChoices::AutoScale, false, false),
+         "[screen]\nscale = 17\n",
+         1},
+        {"--scale over --default-scale",
+         remembered.c_str(),
+         {"--scale", "2", "--default-scale=auto"},
+         -1,
+         choices(2, true, false),
+         "[screen]\nscale = 2\nfullscreen = true\n[sound]\nmute = false\n",
+         0},
+        // A scale the player names is a choice, even the one the bare
+        // command would take, so the entry's default stays under it.
+        {"--scale 1, no scale chosen",
+         "[screen]\nfullscreen = true\n",
+         {"--scale", "1"},
+         -1,
+         choices(1, true, false),
+         "[screen]\nfullscreen = true\nscale = 1\n",
+         0},
+        {"--default-scale 0", remembered.c_str(), {"--default-scale", "0"}, 2, {}, remembered.c_str(), 0},
+        {"--default-scale with no value", remembered.c_str(), {"--default-scale"}, 2, {}, remembered.c_str(), 0},
         {"--scale 0", remembered.c_str(), {"--scale", "0"}, 2, {}, remembered.c_str(), 0},
         {"unknown", remembered.c_str(), {"--loud"}, 2, {}, remembered.c_str(), 0},
         {"argument", remembered.c_str(), {"stage2"}, 2, {}, remembered.c_str(), 0},
@@ -232,6 +280,20 @@ TEST_F(Settings, AFirstChoiceMakesTheFile) {
     std::string problem;
     ASSERT_TRUE(platform::loadSettings(path, back, problem)) << problem;
     EXPECT_EQ(describe(back), describe(choices(5, true, true))) << "only the choice made is written:\n" << read();
+    EXPECT_TRUE(said.empty()) << saidText();
+}
+
+TEST_F(Settings, TheDefaultScaleIsNotWrittenByALaterChoice) {
+    platform::ChoiceKeeper k = keeper();
+    ScreenChoices got;
+    ASSERT_EQ(start({"--default-scale=auto"}, k, got), -1);
+    k.keep(pressed(got, Press::Fullscreen));
+    ScreenChoices back = choices(5, false, false);
+    std::string problem;
+    ASSERT_TRUE(platform::loadSettings(path, back, problem)) << problem;
+    EXPECT_EQ(describe(back), describe(choices(5, true, false)))
+        << "the fullscreen press is kept, the scale nobody chose is not:\n"
+        << read();
     EXPECT_TRUE(said.empty()) << saidText();
 }
 

@@ -2,7 +2,9 @@
 # The real window on an X server: its class is the application id that the
 # desktop entry names (StartupWMClass), the scale-1 window opens at the
 # game's own corner, and a larger one is centred on a large screen; on a
-# small screen the window shows whole.
+# small screen the window shows whole. The bare command opens the game's own
+# window; the desktop entry's command one that fits the screen, unless the
+# player has chosen a scale.
 # Usage: window-on-x11.sh GAME DESKTOP_FILE
 set -u
 game="$1"
@@ -48,8 +50,23 @@ expect() {
     status=1
   fi
 }
-expect "scale 1" "192 106 500 420 \"$id\", \"$id\"" --scale 1
-expect "auto, centred" "920 240 2000 1680 \"$id\", \"$id\"" --scale auto
+# The entry's command line after its program's name, split as the desktop
+# splits a line with no quotes.
+read -ra entry <<<"$(sed -n 's/^Exec=[^ ]*//p' "$desktop")"
+design="192 106 500 420 \"$id\", \"$id\""
+fits="920 240 2000 1680 \"$id\", \"$id\""
+forget() { rm -f "$cfg/morvane/settings.ini"; }
+expect "scale 1" "$design" --scale 1
+expect "auto, centred" "$fits" --scale auto
+forget
+expect "the bare command, nothing chosen" "$design"
+forget
+expect "the desktop entry, nothing chosen" "$fits" "${entry[@]}"
+expect "the desktop entry again" "$fits" "${entry[@]}"
+expect "the bare command after the entry" "$design"
+forget
+expect "scale 1 chosen" "$design" --scale 1
+expect "the desktop entry after scale 1 was chosen" "$design" "${entry[@]}"
 
 # On a screen too small for the designed corner the window shows whole, at
 # whatever scale was asked for.

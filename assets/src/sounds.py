@@ -8,12 +8,22 @@ check every header field (including the "fact" chunk two of them carry).
 """
 
 import os
+import re
 import struct
+import subprocess
 
 import numpy as np
 
 SR = 22050
 OUT_DIR = os.path.normpath(os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+
+# Every sound plays at one loudness, EBU R128's programme level, so the knock
+# of the bar is heard as well as the choir of a win. The quietest-to-peak of
+# them, the bar's knock, still keeps its peaks under full scale there.
+TARGET_LUFS = -23.0
+# Each sound is measured followed by this much silence: the bar's knock is
+# shorter than the meter's 400 ms window, which would otherwise see nothing.
+MEASURE_PAD_S = 1.0
 
 # Exact frame counts the game's asset tests expect.
 FRAMES_BAR = 3982
@@ -142,14 +152,34 @@ def wav_bytes(pcm, with_fact):
     return b"RIFF" + struct.pack("<I", len(body)) + body
 
 
-def save(name, x, peak_db, with_fact):
-    pcm = to_pcm16(normalise(x, peak_db))
+def integrated_lufs(blob):
+    """Integrated loudness of a WAV image, by ffmpeg's ebur128 meter."""
+    run = subprocess.run(
+        ["ffmpeg", "-hide_banner", "-nostats", "-f", "wav", "-i", "pipe:0", "-af",
+         "apad=pad_dur=%g,ebur128" % MEASURE_PAD_S, "-f", "null", "-"],
+        input=blob, capture_output=True, check=True)
+    found = re.findall(r"I:\s+(-?[0-9.]+) LUFS", run.stderr.decode())
+    assert found, run.stderr.decode()[-500:]
+    return float(found[-1])
+
+
+def save(name, x, with_fact):
+    """Writes the sound at TARGET_LUFS: one gain, so its shape and character stay."""
+    x = normalise(x, -6.0)
+    level = integrated_lufs(wav_bytes(to_pcm16(x), with_fact))
+    x = x * 10.0 ** ((TARGET_LUFS - level) / 20.0)
+    peak = np.max(np.abs(x))
+    assert peak < 10.0 ** (-0.5 / 20.0), (name, "would clip at the target", peak)
+    pcm = to_pcm16(x)
     blob = wav_bytes(pcm, with_fact)
     channels = 1 if pcm.ndim == 1 else pcm.shape[1]
     expected = (56 if with_fact else 44) + pcm.shape[0] * channels * 2
     assert len(blob) == expected, (name, len(blob), expected)
+    measured = integrated_lufs(blob)
+    assert abs(measured - TARGET_LUFS) <= 0.5, (name, measured)
     with open(os.path.join(OUT_DIR, name), "wb") as f:
         f.write(blob)
+    print("%s: %.1f LUFS, peak %.1f dBFS" % (name, measured, 20.0 * np.log10(peak)))
 
 
 # ---------------------------------------------------------------- sounds
@@ -382,11 +412,11 @@ def clear_swell():
 
 
 def main():
-    save("Wave_bar.wav", bar_knock(), -3.0, with_fact=True)
-    save("Wave_hit.wav", hit_squelch(), -1.5, with_fact=False)
-    save("Wave_over.wav", game_over_toll(), -1.5, with_fact=False)
-    save("Wave_fin.wav", victory_choir(), -1.5, with_fact=True)
-    save("Wave_clear.wav", clear_swell(), -1.5, with_fact=False)
+    save("Wave_bar.wav", bar_knock(), with_fact=True)
+    save("Wave_hit.wav", hit_squelch(), with_fact=False)
+    save("Wave_over.wav", game_over_toll(), with_fact=False)
+    save("Wave_fin.wav", victory_choir(), with_fact=True)
+    save("Wave_clear.wav", clear_swell(), with_fact=False)
 
 
 if __name__ == "__main__":

@@ -131,8 +131,8 @@ void ChoiceKeeper::recall(ScreenChoices& choices) {
     known_ = choices;
 }
 
-void ChoiceKeeper::keep(const ScreenChoices& choices) {
-    unsigned keys = differingKeys(known_, choices);
+void ChoiceKeeper::keep(const ScreenChoices& choices, unsigned named) {
+    unsigned keys = differingKeys(known_, choices) | named;
     known_ = choices;
     std::string problem;
     if (keys != 0 && !saveSettings(path_, choices, problem, keys)) say(problem);

@@ -56,9 +56,9 @@ public:
     // Lays the remembered choices over `choices`.
     void recall(ScreenChoices& choices);
     // Writes the values of `choices` that differ from the ones this keeper
-    // last knew, into the file as it is then: another game may have written
-    // its own choice since.
-    void keep(const ScreenChoices& choices);
+    // last knew, and those `named` names, into the file as it is then:
+    // another game may have written its own choice since.
+    void keep(const ScreenChoices& choices, unsigned named = 0);
 
 private:
     // Each problem is said once a run, however often it comes back.
