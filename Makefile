@@ -79,7 +79,7 @@ fuzz:
 
 # Every build folder: the default ones and any named with the variables above.
 clean:
-	rm -rf $(sort build build-asan build-soak build-fuzz build-package build-web build-win \
+	rm -rf $(sort build build-asan build-soak build-fuzz build-package build-web build-win build-dist \
 	  $(BUILD) $(ASAN_BUILD) $(SOAK_BUILD) $(FUZZ_BUILD) $(PKG_BUILD) $(WEB) $(WIN_BUILD))
 
 # The browser build: build-web/site/ holds the page as it is served (hashed,
