@@ -72,6 +72,18 @@ const Option Options[] = {
          r.noMute = true;
          return true;
      }},
+    {nullptr, "--calm", nullptr, "calm faces: each brick changes expression at most three times a second",
+     [](const char*, std::ostream&, CommandLineResult& r) {
+         r.calm = true;
+         r.noCalm = false;
+         return true;
+     }},
+    {nullptr, "--no-calm", nullptr, "faces that change at every repaint, whatever was chosen last time",
+     [](const char*, std::ostream&, CommandLineResult& r) {
+         r.calm = false;
+         r.noCalm = true;
+         return true;
+     }},
     {"-h", "--help", nullptr, "print this help and the controls, then exit",
      [](const char*, std::ostream& out, CommandLineResult& r) {
          PrintHelp(out);
@@ -127,7 +139,7 @@ void PrintHelp(std::ostream& out) {
     out << "\nControls:\n";
     for (const auto& [keys, what] : Controls) PrintRow(out, column, keys, what);
     out << "  click the result picture to return to the menu; close the window to quit\n"
-        << "\nThe last scale, fullscreen and sound choices are kept in\n"
+        << "\nThe last scale, fullscreen, sound and calm choices are kept in\n"
         << platform::settingsPlace() << " and used\n"
         << "at the next start unless an option says otherwise.\n";
 }

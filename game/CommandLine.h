@@ -15,6 +15,8 @@ struct CommandLineResult {
     bool noFullscreen = false;
     bool mute = false;
     bool noMute = false;
+    bool calm = false;
+    bool noCalm = false;
 };
 
 // Reads argv[1..]; help and version go to out, mistakes to err.

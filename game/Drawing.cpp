@@ -1,5 +1,6 @@
 // The full repaint of the field, the fresh ball, and the random source.
 #include "game/Form1.h"
+#include "platform/SystemCalls.h"
 
 std::uint32_t RandomState = 0;
 
@@ -26,8 +27,9 @@ void TForm1::FormPaint(TObject*) {
             // Every live brick takes a number, seen or not.
             if (cell >= 0 && cell <= 20) {
                 AnimFrame = RandomBelow(3);
-                BitmapList1->Draw(canvas, left, top, cell + AnimFrame);
+                BitmapList1->Draw(canvas, left, top, ShownFrame(i, j, cell + AnimFrame));
             } else {
+                HeldFaces[i - 1][j - 1].Frame = -1;
                 canvas.FillRect(Rect(left, top, left + CellWidth, top + CellHeight));
             }
         }
@@ -35,6 +37,24 @@ void TForm1::FormPaint(TObject*) {
     Bitmap_bar->Draw(canvas, BarX, BarTop, 0);
     Bitmap_ball->Draw(canvas, BallX, BallY, 0);
     for (std::int32_t k = 0; k < Lives; ++k) Bitmap_ball->Draw(canvas, LivesX, LivesY + k * BallHeight, 0);
+}
+
+// A third of a second, rounded up: no more than three changes in any second.
+constexpr std::uint32_t CalmHoldMs = 334;
+
+std::int32_t TForm1::ShownFrame(int Row, int Col, std::int32_t Frame) {
+    HeldFace& held = HeldFaces[Row - 1][Col - 1];
+    std::uint32_t now = GetTickCount();
+    // The same brick (the same kind of face, or the same burst) keeps its
+    // expression until the hold is over; a new one shows at once.
+    bool same =
+        held.Frame >= 0 && (held.Frame >= 100) == (Frame >= 100) && (Frame >= 100 || held.Frame / 3 == Frame / 3);
+    if (same && CalmFaces() && now - held.Since < CalmHoldMs) return held.Frame;
+    if (held.Frame != Frame) {
+        held.Frame = Frame;
+        held.Since = now;
+    }
+    return Frame;
 }
 
 void TForm1::NewBall() {

@@ -75,6 +75,15 @@ public:
     static constexpr int StartsNestedMax = 500;
 
 private:
+    // Calm faces: the expression each cell last showed and since when. Only
+    // what is shown is held; the rules still draw every random number.
+    struct HeldFace {
+        std::int32_t Frame = -1;  // a face 0..20, a hit frame + 100, or -1
+        std::uint32_t Since = 0;
+    };
+    HeldFace HeldFaces[GridRows][GridCols];
+    // The frame to show in cell (Row, Col) for the drawn frame `Frame`.
+    std::int32_t ShownFrame(int Row, int Col, std::int32_t Frame);
     // How many starts are waiting in their pause, one inside the other.
     int StartsNested = 0;
     // Which of the ball's corners touch a brick: top-left, top-right,

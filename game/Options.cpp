@@ -30,6 +30,8 @@ int ReadStartupChoices(int argc, char** argv, platform::ChoiceKeeper& keeper, pl
     if (options.noMute) choices.mute = false;
     if (options.fullscreen) choices.fullscreen = true;
     if (options.mute) choices.mute = true;
+    if (options.noCalm) choices.calm = false;
+    if (options.calm) choices.calm = true;
     // An option is the player's choice too; only what it changed is written,
     // and a scale it names even where it is the one the game would take: a
     // start with --default-scale must find it chosen.

@@ -104,7 +104,8 @@ bool TForm1::ScanGrid(bool& Remaining) {
                 return true;
             }
             if (cell > 96)
-                Bitmap_hit->Draw(Canvas(), GridLeft + (c - 1) * PitchX, GridTop + (r - 1) * PitchY, RandomBelow(3));
+                Bitmap_hit->Draw(Canvas(), GridLeft + (c - 1) * PitchX, GridTop + (r - 1) * PitchY,
+                                 ShownFrame(r, c, 100 + RandomBelow(3)) - 100);
         }
     }
     return false;

@@ -75,6 +75,8 @@ public:
     // A game is on: keep the sound output ready, so that no sound waits for
     // it to open; off, it may be let go after silence.
     virtual void holdSound(bool) {}
+    // The player's calm choice: each brick's face holds its expression longer.
+    virtual bool calmFaces() { return false; }
 };
 
 struct ScreenChoices;

@@ -4,6 +4,8 @@
 
 std::uint32_t GetTickCount() { return platform::backend().tickCount(); }
 
+bool CalmFaces() { return platform::backend().calmFaces(); }
+
 std::int16_t GetKeyState(int vk) {
     return platform::backend().keyHeld(vk) ? static_cast<std::int16_t>(-128) : static_cast<std::int16_t>(0);
 }

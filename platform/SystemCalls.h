@@ -18,3 +18,7 @@ constexpr unsigned SND_MEMORY = 0x0004;
 // Plays a WAV file image from memory in the background, one sound at a time.
 // The size travels with the memory so no reader can run past the data.
 bool sndPlaySound(const void* memory, std::size_t size, unsigned flags);
+
+// Whether the player asked for calm faces (an expression held at least a third
+// of a second); a choice of the screen's, like the scale, not of the rules.
+bool CalmFaces();

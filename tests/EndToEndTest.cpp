@@ -2,7 +2,9 @@
 // autopilot that watches the ball and steers the bar as a player would.
 #include <cstdio>
 #include <functional>
+#include <map>
 #include <string_view>
+#include <tuple>
 
 #include "platform/SystemCalls.h"
 #include "tests/Harness.h"
@@ -274,6 +276,91 @@ TEST_F(EndToEnd, EveryPresentedFrameIsTheComposedScreenAndUnchanged) {
     // Recorded with the grey-winged bar; the same script gave 291282f2783d6379
     // with the earlier bar, before and after the loop learned to sleep.
     EXPECT_EQ(hash, 0xf7d2be42e2a20855ull) << "the screens differ from those this script always gave";
+}
+
+// Calm faces: the same game, every state the same, each brick's face changing
+// at most three times in any second. Without the choice the faces change more
+// often than that, so the count below can tell the two apart.
+TEST_F(EndToEnd, CalmFacesChangeAtMostThreeTimesASecondInTheSameGame) {
+    struct Run {
+        std::vector<std::vector<std::int32_t>> states;  // each new state of play, with its time
+        int mostInASecond = 0;                          // face changes of one brick in one second
+    };
+    auto play = [this](bool calm) {
+        TearDown();
+        SetUp();
+        aimIndex = 0;
+        mouseX = 0;
+        lastDy = 0;
+        hb->calm = calm;
+        Run run;
+        // The face each brick showed when last seen whole, and the times it changed.
+        std::map<std::tuple<int, int, std::int32_t>, std::pair<std::uint64_t, std::vector<std::uint32_t>>> seen;
+        choose(120);
+        std::uint32_t start = hb->now, lastLook = 0;
+        while (hb->now - start < 60000 && GameMode != 2) {
+            steer();
+            Application->Step();
+            TForm1& f = F();
+            std::vector<std::int32_t> state{static_cast<std::int32_t>(hb->now - start),
+                                            GameMode,
+                                            f.Stage,
+                                            f.Lives,
+                                            f.BallX,
+                                            f.BallY,
+                                            f.BallDX,
+                                            f.BallDY,
+                                            f.BarX,
+                                            GridTop,
+                                            f.AnimFrame,
+                                            f.RepaintCounter,
+                                            f.DescentCounter,
+                                            f.Launched,
+                                            static_cast<std::int32_t>(RandomState)};
+            for (auto& row : f.Cells) state.insert(state.end(), std::begin(row), std::end(row));
+            if (run.states.empty() || !std::equal(state.begin() + 1, state.end(), run.states.back().begin() + 1))
+                run.states.push_back(state);
+            if (hb->now == lastLook || Application->PaintPending()) continue;
+            lastLook = hb->now;
+            for (int r = 1; r <= GridRows; ++r)
+                for (int c = 1; c <= GridCols; ++c) {
+                    std::int32_t code = f.CellAt(r, c);
+                    int left = GridLeft + (c - 1) * CellWidth, top = GridTop + (r - 1) * CellHeight;
+                    // Only a live brick seen whole, away from the ball and the square it leaves.
+                    if (code < 0 || code > 20 || top < 0 || top + CellHeight > BarTop) continue;
+                    if (f.BallX + BallWidth + 8 > left && f.BallX - 8 < left + CellWidth &&
+                        f.BallY + BallHeight + 8 > top && f.BallY - 8 < top + CellHeight)
+                        continue;
+                    std::uint64_t h = 1469598103934665603ull;
+                    for (int y = 0; y < CellHeight; y += 2)
+                        for (int x = 0; x < CellWidth; x += 2)
+                            h = (h ^ static_cast<std::uint32_t>(Application->ScreenPixel(left + x, top + y))) *
+                                1099511628211ull;
+                    auto& [face, changes] = seen[{r, c, code}];
+                    if (face != 0 && face != h) changes.push_back(hb->now);
+                    face = h;
+                }
+        }
+        for (auto& [brick, face] : seen) {
+            const std::vector<std::uint32_t>& t = face.second;
+            for (std::size_t i = 0; i < t.size(); ++i) {
+                int n = 0;
+                while (i + n < t.size() && t[i + n] - t[i] < 1000) ++n;
+                run.mostInASecond = std::max(run.mostInASecond, n);
+            }
+        }
+        EXPECT_GT(hb->now - start, 50000u) << "a game of about a minute";
+        return run;
+    };
+    Run lively = play(false);
+    Run calm = play(true);
+    std::printf("changes in a second: %d lively, %d calm; %zu states\n", lively.mostInASecond, calm.mostInASecond,
+                calm.states.size());
+    EXPECT_GT(lively.mostInASecond, 3) << "without the choice the faces change more often";
+    EXPECT_LE(calm.mostInASecond, 3);
+    EXPECT_GT(calm.mostInASecond, 0) << "the faces still change";
+    ASSERT_EQ(calm.states.size(), lively.states.size());
+    EXPECT_TRUE(calm.states == lively.states) << "the rules saw the choice";
 }
 
 }  // namespace

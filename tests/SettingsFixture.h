@@ -23,17 +23,18 @@ namespace settingstest {
 
 using platform::ScreenChoices;
 
-inline ScreenChoices choices(int scale, bool fullscreen, bool mute) {
+inline ScreenChoices choices(int scale, bool fullscreen, bool mute, bool calm = false) {
     ScreenChoices c;
     c.scale = scale;
     c.fullscreen = fullscreen;
     c.mute = mute;
+    c.calm = calm;
     return c;
 }
 
 inline std::string describe(const ScreenChoices& c) {
     return "scale " + std::to_string(c.scale) + (c.fullscreen ? ", fullscreen" : ", window") +
-           (c.mute ? ", mute" : ", sound");
+           (c.mute ? ", mute" : ", sound") + (c.calm ? ", calm" : "");
 }
 
 inline std::filesystem::path fsPath(const std::string& utf8) { return std::filesystem::u8path(utf8); }

@@ -10,11 +10,11 @@ namespace settingstest {
 namespace {
 
 TEST_F(Settings, WhatIsSavedIsReadBack) {
-    for (const ScreenChoices& c :
-         {choices(1, false, false), choices(ScreenChoices::AutoScale, true, false), choices(16, false, true)}) {
+    for (const ScreenChoices& c : {choices(1, false, false), choices(ScreenChoices::AutoScale, true, false),
+                                   choices(16, false, true), choices(2, false, false, true)}) {
         std::string problem;
         ASSERT_TRUE(platform::saveSettings(path, c, problem)) << problem;
-        ScreenChoices back = choices(7, !c.fullscreen, !c.mute);
+        ScreenChoices back = choices(7, !c.fullscreen, !c.mute, !c.calm);
         ASSERT_TRUE(platform::loadSettings(path, back, problem)) << problem;
         EXPECT_TRUE(back == c) << read();
         EXPECT_EQ(filesIn(folder), std::vector<std::string>{"settings.ini"}) << "no temporary file left";
@@ -270,6 +270,34 @@ TEST_F(Settings, StartingWritesOnlyWhatAnOptionChanged) {
         }
         EXPECT_EQ(said.size(), c.lines) << c.what << ":\n" << saidText();
     }
+}
+
+TEST_F(Settings, TheCalmChoiceIsKeptUntilAnOptionSaysOtherwise) {
+    const struct {
+        std::vector<const char*> args;
+        bool calm;
+        const char* after;
+    } steps[] = {
+        {{"--calm"}, true, "[screen]\ncalm = true\n"},
+        {{}, true, "[screen]\ncalm = true\n"},
+        {{"--mute"}, true, "[screen]\ncalm = true\n\n[sound]\nmute = true\n"},
+        {{"--no-calm"}, false, "[screen]\ncalm = false\n\n[sound]\nmute = true\n"},
+        {{"--calm", "--no-calm"}, false, "[screen]\ncalm = false\n\n[sound]\nmute = true\n"},
+    };
+    for (const auto& s : steps) {
+        std::string name;
+        for (const char* a : s.args) name += std::string(" ") + a;
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices got;
+        ASSERT_EQ(start(s.args, k, got), -1) << name;
+        EXPECT_EQ(got.calm, s.calm) << name;
+        EXPECT_EQ(read(), "# Morvane remembers the window and sound choices here.\n" + std::string(s.after)) << name;
+    }
+    write("[Screen]\nCalm = Yes ; the faces\n");
+    ScreenChoices c;
+    std::string problem;
+    ASSERT_TRUE(platform::loadSettings(path, c, problem)) << problem;
+    EXPECT_TRUE(c.calm) << "a hand-written calm";
 }
 
 TEST_F(Settings, AFirstChoiceMakesTheFile) {

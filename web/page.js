@@ -16,8 +16,13 @@ var walls = document.getElementById('walls');
 var controls = document.getElementById('controls');
 var fullscreenButton = document.getElementById('fullscreen');
 var soundButton = document.getElementById('sound');
+var calmButton = document.getElementById('calm');
 var field = { w: 500, h: 420 };
 var gap = 12;
+
+// A phone or tablet: its small screen is filled, sharply smoothed where a
+// whole scale would leave much of it unused (fit.js).
+var phone = matchMedia('(hover: none) and (pointer: coarse)');
 
 // Places the field, its frame and the controls: the controls below it or
 // beside it, whichever leaves the field bigger, all on whole device pixels.
@@ -31,8 +36,9 @@ function layout() {
   controls.className = 'beside';
   controls.style.width = '';
   var besideW = controls.offsetWidth + 2 * gap;
-  var below = morvaneFitFramed(vw, vh - belowH, dpr, field.w, field.h);
-  var beside = morvaneFitFramed(vw - besideW, vh, dpr, field.w, field.h);
+  var fill = phone.matches;
+  var below = morvaneFitFramed(vw, vh - belowH, dpr, field.w, field.h, fill);
+  var beside = morvaneFitFramed(vw - besideW, vh, dpr, field.w, field.h, fill);
   var useBeside = beside && (!below || beside.scale > below.scale);
   var fit = useBeside ? beside : below;
   if (!fit) return;
@@ -105,15 +111,44 @@ document.addEventListener('fullscreenchange', function () {
   layout();
 });
 
+// The player's choices, kept by the browser across reloads. Storage may be
+// blocked (private modes, a site's cookies refused) or full: then the choice
+// holds for this visit only.
+function recalled(name) {
+  try {
+    return window.localStorage.getItem('morvane.' + name);
+  } catch {
+    return null;
+  }
+}
+function remember(name, value) {
+  try {
+    window.localStorage.setItem('morvane.' + name, value);
+  } catch { /* kept for this visit only */ }
+}
+
 // Sound on and off: the button, or M as on the desktop.
-var soundOn = true;
+var soundOn = recalled('sound') !== 'off';
 function setSound(on) {
   soundOn = on;
   soundButton.textContent = on ? 'Sound on' : 'Sound off';
   soundButton.setAttribute('aria-pressed', String(on));
+  remember('sound', on ? 'on' : 'off');
   if (Module.morvane.sound) Module.morvane.sound(on);
 }
 soundButton.addEventListener('click', function () { setSound(!soundOn); });
+soundButton.textContent = soundOn ? 'Sound on' : 'Sound off';
+soundButton.setAttribute('aria-pressed', String(soundOn));
+
+// Calm faces: each face holds its expression a third of a second at least.
+// The game reads Module.morvane.calm at each repaint.
+function setCalm(on) {
+  Module.morvane.calm = on;
+  calmButton.textContent = on ? 'Calm faces on' : 'Calm faces off';
+  calmButton.setAttribute('aria-pressed', String(on));
+  remember('calm', on ? 'on' : 'off');
+}
+calmButton.addEventListener('click', function () { setCalm(!Module.morvane.calm); });
 window.addEventListener('keydown', function (e) {
   if (e.key.toLowerCase() === 'm' && !e.ctrlKey && !e.altKey && !e.metaKey && !e.repeat) setSound(!soundOn);
 }, true);
@@ -145,7 +180,8 @@ var Module = {
   //
   // Set by the page before the program starts:
   //   onOpened()      the game has set up its canvas;
-  //   onFullscreen()  the fullscreen switch (a pad's Start).
+  //   onFullscreen()  the fullscreen switch (a pad's Start);
+  //   calm            whether the player chose calm faces.
   // Set by the program when it opens the field:
   //   surface         what to resize: the canvas, or the OffscreenCanvas it
   //                   handed its drawing to (a new size clears it);
@@ -170,6 +206,7 @@ var Module = {
     }
   }
 };
+setCalm(recalled('calm') === 'on');
 layout();
 
 // Works offline after the first visit, and takes a new version when one is

@@ -78,6 +78,9 @@ public:
     void openWindow(const WindowSettings& settings) override;
     void closeWindow() override { windowOpen = false; }
     void holdSound(bool on) override { soundHeld = on; }
+    // The calm choice the game is told of.
+    bool calm = false;
+    bool calmFaces() override { return calm; }
     bool pollEvent(InputEvent& ev) override;
     void waitUntil(std::optional<std::uint32_t> tick) override;
     std::uint32_t tickCount() override { return now; }

@@ -268,6 +268,9 @@ protected:
     bool filter(SDL_Event& e, bool& anywhere) override { return screen_.filter(e, anywhere); }
     bool muted() const override { return screen_.muted(); }
 
+public:
+    bool calmFaces() override { return screen_.choices().calm; }
+
 private:
     static constexpr int TDirtyRegionMax = 64;
     using Clock = std::chrono::steady_clock;

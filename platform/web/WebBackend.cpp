@@ -207,6 +207,7 @@ public:
         unready_.erase(wav);
         morvane_sound_release(key(wav));
     }
+    bool calmFaces() override { return morvane_calm() != 0; }
 
 protected:
     bool muted() const override { return morvane_muted() != 0; }

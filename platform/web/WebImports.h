@@ -24,6 +24,8 @@ void morvane_present();
 int morvane_next_input(int* out);
 // 1 while the page has the sound switched off.
 int morvane_muted();
+// 1 while the page has calm faces chosen.
+int morvane_calm();
 // The page's fullscreen switch.
 void morvane_fullscreen();
 

@@ -238,6 +238,12 @@ mergeInto(LibraryManager.library, {
     return morvanePage().muted ? 1 : 0;
   },
 
+  // The page's calm switch, read at each full repaint.
+  morvane_calm__deps: ['$morvanePage'],
+  morvane_calm: function () {
+    return morvanePage().calm ? 1 : 0;
+  },
+
   // A pad's Start: the page's fullscreen switch (a browser may refuse to go
   // fullscreen from a pad, which is no user gesture to it).
   morvane_fullscreen__deps: ['$morvanePage'],

@@ -21,9 +21,20 @@ const cases = [
   { what: 'tiny and tall, width limits below 1', w: 250, h: 800, dpr: 1, want: [0.5, 1, true, 250, 210] },
 ];
 
+// On a phone (fill) a whole scale that leaves more than about 15 % of the fit's
+// area unused gives way to the sharp fit, drawn at the next whole scale.
+const filled = [
+  { what: 'phone portrait at DPR 3', w: 390, h: 724, dpr: 3, want: [1170 / 500, 3, true, 1170, 983] },
+  { what: 'phone landscape at DPR 3', w: 700, h: 390, dpr: 3, want: [1170 / 420, 3, true, 1393, 1170] },
+  { what: 'a whole 2 that fills 95 %', w: 1024, h: 900, dpr: 1, want: [2, 1, false, 1000, 840] },
+  { what: 'a whole 3 that fills 88 %', w: 1600, h: 1340, dpr: 1, want: [3, 1, false, 1500, 1260] },
+  { what: 'below 2 as without fill', w: 700, h: 1000, dpr: 1, want: [1.4, 2, true, 700, 588] },
+];
+for (const c of filled) cases.push(Object.assign({}, c, { what: `${c.what}, filled`, fill: true }));
+
 let failed = 0;
 for (const c of cases) {
-  const f = morvaneFit(c.w, c.h, c.dpr, 500, 420);
+  const f = morvaneFit(c.w, c.h, c.dpr, 500, 420, c.fill);
   const got = [f.scale, f.prescale, f.smooth, f.width, f.height];
   const ok = got.every((v, i) => (typeof v === 'number' ? Math.abs(v - c.want[i]) < 1e-9 : v === c.want[i]));
   if (!ok) failed++;

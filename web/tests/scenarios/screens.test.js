@@ -48,6 +48,12 @@ for (const s of screens) {
         drawnIn === (s.noOffscreen ? 'canvas' : 'OffscreenCanvas'), drawnIn);
       let { box, view } = await checkFit(t, page, s.name);
       if (s.touch) {
+        // A whole scale of 2 would leave about half or a quarter of the phone's room unused: the sharp fit fills it.
+        const whole = (2 * 500) / s.dpr;
+        await check(t, `${s.name}: the field fills the phone, sharply smoothed, larger than at a whole scale`,
+          view.layout.smooth && box.width > whole * 1.1, `${fmt(box.width)} x ${fmt(box.height)} CSS px, ${fmt(whole)} wide at a whole 2`);
+      }
+      if (s.touch) {
         const caption = await page.evaluate(() => document.getElementById('caption').innerText);
         await check(t, `${s.name}: the caption tells how to play by touch`, /tap/i.test(caption) && /drag/i.test(caption) && !/mouse/i.test(caption),
           caption.trim());
