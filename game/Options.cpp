@@ -27,6 +27,8 @@ int ReadStartupChoices(int argc, char** argv, platform::ChoiceKeeper& keeper, pl
     if (options.noMute) choices.mute = false;
     if (options.fullscreen) choices.fullscreen = true;
     if (options.mute) choices.mute = true;
+    if (options.barStays) choices.barStays = true;
+    if (options.noBarStays) choices.barStays = false;
     // An option is the player's choice too; only what it changed is written.
     keeper.keep(choices);
     return -1;

@@ -14,8 +14,10 @@ struct ScreenChoices {
     int scale = 1;  // pixels per field pixel in a window, or AutoScale or FitScale
     bool fullscreen = false;
     bool mute = false;
+    // The bar stays where the keys or a pad left it until the pointer moves.
+    bool barStays = false;
     bool operator==(const ScreenChoices& o) const {
-        return scale == o.scale && fullscreen == o.fullscreen && mute == o.mute;
+        return scale == o.scale && fullscreen == o.fullscreen && mute == o.mute && barStays == o.barStays;
     }
     bool operator!=(const ScreenChoices& o) const { return !(*this == o); }
 };
@@ -34,7 +36,7 @@ std::string settingsPlace();
 bool loadSettings(const std::string& path, ScreenChoices& out, std::string& problem);
 
 // Our values, one bit each.
-enum ChoiceKey : unsigned { ScaleKey = 1, FullscreenKey = 2, MuteKey = 4, AllChoiceKeys = 7 };
+enum ChoiceKey : unsigned { ScaleKey = 1, FullscreenKey = 2, MuteKey = 4, BarStaysKey = 8, AllChoiceKeys = 15 };
 unsigned differingKeys(const ScreenChoices& a, const ScreenChoices& b);
 
 // Makes the file at `path`, as it is on disk now, hold the values of
