@@ -43,6 +43,9 @@ void TForm1::BarMove(std::int32_t Step) {
         erase();
         BarX += Step;
         clampAndDraw();
+        BarLeftByKeys = BarStays;
+    } else if (BarLeftByKeys) {
+        // The option: the keys' place holds until the pointer moves.
     } else if (MouseX < BarX + 44 && BarX > 0) {
         erase();
         BarX = MouseX - 44;

@@ -84,6 +84,20 @@ const Option Options[] = {
          r.noCalm = true;
          return true;
      }},
+    {nullptr, "--bar-stays", nullptr,
+     "the bar stays where the keys or the pad left it until the pointer\n"
+     "moves again, for play without a mouse",
+     [](const char*, std::ostream&, CommandLineResult& r) {
+         r.barStays = true;
+         r.noBarStays = false;
+         return true;
+     }},
+    {nullptr, "--no-bar-stays", nullptr, "the bar goes back to the pointer when the keys let go, as designed",
+     [](const char*, std::ostream&, CommandLineResult& r) {
+         r.barStays = false;
+         r.noBarStays = true;
+         return true;
+     }},
     {"-h", "--help", nullptr, "print this help and the controls, then exit",
      [](const char*, std::ostream& out, CommandLineResult& r) {
          PrintHelp(out);
@@ -104,11 +118,14 @@ const std::pair<const char*, const char*> Controls[] = {
      "click EASY, NORMAL or HARD to start a game, click to launch the ball;\n"
      "the bar follows the pointer"},
     {"Left, Right", "move the bar; while an arrow key is held the mouse does not"},
+    {"1, 2, 3, E, N, H", "start an EASY, NORMAL or HARD game"},
+    {"Enter, Space", "click where the pointer is: launch the ball, leave the result picture"},
     {"F11, Alt+Enter", "switch fullscreen on and off"},
     {"M", "switch the sound off and on"},
     {"game pad",
      "d-pad or left stick: Left and Right; right stick: the pointer;\n"
-     "A (Cross): click; Start: fullscreen"},
+     "A (Cross): click; X, Y, B (Square, Triangle, Circle): EASY,\n"
+     "NORMAL, HARD; Start: fullscreen"},
 };
 
 std::string OptionNames(const Option& o) {
@@ -139,7 +156,7 @@ void PrintHelp(std::ostream& out) {
     out << "\nControls:\n";
     for (const auto& [keys, what] : Controls) PrintRow(out, column, keys, what);
     out << "  click the result picture to return to the menu; close the window to quit\n"
-        << "\nThe last scale, fullscreen, sound and calm choices are kept in\n"
+        << "\nThe last scale, fullscreen, sound, calm and bar choices are kept in\n"
         << platform::settingsPlace() << " and used\n"
         << "at the next start unless an option says otherwise.\n";
 }

@@ -17,6 +17,8 @@ struct CommandLineResult {
     bool noMute = false;
     bool calm = false;
     bool noCalm = false;
+    bool barStays = false;
+    bool noBarStays = false;
 };
 
 // Reads argv[1..]; help and version go to out, mistakes to err.

@@ -2,6 +2,7 @@
 #include "game/Form1.h"
 
 #include "game/FormResource.h"
+#include "platform/SystemCalls.h"
 
 TForm1* Form1 = nullptr;
 
@@ -48,6 +49,14 @@ TForm1::TForm1(TComponent* Owner) : TForm(Owner) {
     click_N = std::make_unique<TBitmapList>(this);
     click_H = std::make_unique<TBitmapList>(this);
     Bitmap_hit = std::make_unique<TBitmapList>(this);
+
+    // The keys and a pad's buttons stand for clicks, so that no mouse is
+    // needed: 1, 2, 3 or E, N, H on the middle of a difficulty's button,
+    // Enter and Space where the pointer is (the launch, the result picture).
+    KeyClicks = {
+        {'1', false, 250, 120}, {'E', false, 250, 120}, {'2', false, 250, 180},  {'N', false, 250, 180},
+        {'3', false, 250, 240}, {'H', false, 250, 240}, {VK_RETURN, true, 0, 0}, {VK_SPACE, true, 0, 0},
+    };
 
     OnCreate = [this](TObject* Sender) { FormCreate(Sender); };
     OnPaint = [this](TObject* Sender) { FormPaint(Sender); };

@@ -70,6 +70,11 @@ public:
     std::int32_t Launched = 0;
     std::int32_t DifficultyBase = 0;
 
+    // An option, off as designed: the bar stays where the keys left it, and
+    // follows the pointer again only once the pointer moves, for play without
+    // a mouse.
+    bool BarStays = false;
+
     // Starts waiting one inside the other's pause, at most: more than a hand
     // clicks, and well short of the 850 or so that run a browser's stack out.
     static constexpr int StartsNestedMax = 500;
@@ -86,6 +91,8 @@ private:
     std::int32_t ShownFrame(int Row, int Col, std::int32_t Frame);
     // How many starts are waiting in their pause, one inside the other.
     int StartsNested = 0;
+    // With BarStays: the keys moved the bar last and the pointer has not moved since.
+    bool BarLeftByKeys = false;
     // Which of the ball's corners touch a brick: top-left, top-right,
     // bottom-right, bottom-left.
     using BallCorners = std::array<bool, 4>;

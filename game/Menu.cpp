@@ -43,7 +43,10 @@ void TForm1::FormMouseDown(TObject*, TMouseButton, TShiftState, int X, int Y) {
     }
 }
 
-void TForm1::FormMouseMove(TObject*, TShiftState, int X, int) { MouseX = X; }
+void TForm1::FormMouseMove(TObject*, TShiftState, int X, int) {
+    MouseX = X;
+    BarLeftByKeys = false;
+}
 
 void TForm1::FormCreate(TObject*) {}
 

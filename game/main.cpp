@@ -32,6 +32,7 @@ int main(int argc, char** argv) {
     Application->Title = "Morvane";
     try {
         Application->CreateForm(Form1);
+        Form1->BarStays = screen.barStays;
     } catch (const std::exception& e) {
         // Without its window the game cannot run: say why and give up.
         Application->ShowException(e.what());

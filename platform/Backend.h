@@ -14,12 +14,15 @@ namespace platform {
 
 struct InputEvent {
     // Stop: the system asks the program to end now (a signal), even mid-pause.
-    enum class Kind { MouseDown, MouseUp, MouseMove, Expose, Close, Stop };
+    // KeyDown, KeyUp: a key the window may take for a click (TForm::KeyClicks).
+    enum class Kind { MouseDown, MouseUp, MouseMove, Expose, Close, Stop, KeyDown, KeyUp };
     Kind kind = Kind::Expose;
     int x = 0;
     int y = 0;
     TMouseButton button = mbLeft;
     bool doubleClick = false;
+    // KeyDown, KeyUp: the virtual-key code (VK_RETURN, VK_SPACE, '1', 'E', ...).
+    int key = 0;
     // A move the window answers wherever it lies, as it answers those of a
     // held button: over the border round a scaled field, outside 0..499.
     bool anywhere = false;

@@ -272,6 +272,12 @@ bool TApplication::dispatchOne() {
                 t->pending_ = false;
                 if (t->enabled_ && t->OnTimer) t->OnTimer(t);
             } else {
+                using K = platform::InputEvent::Kind;
+                const K kind = m.input.kind;
+                if (kind == K::MouseDown || kind == K::MouseUp || kind == K::MouseMove) {
+                    pointerX_ = m.input.x;
+                    pointerY_ = m.input.y;
+                }
                 dispatchInput(m.input);
             }
         });
@@ -333,6 +339,10 @@ void TApplication::dispatchInput(const platform::InputEvent& ev) {
             if ((*it)->Visible() && (*it)->Contains(x, y)) return *it;
         return nullptr;
     };
+    if (ev.kind == K::KeyDown || ev.kind == K::KeyUp) {
+        dispatchKey(*f, ev);
+        return;
+    }
     TShiftState shift = 0;
     if (ev.button == mbLeft) shift |= ssLeft;
     if (ev.button == mbRight) shift |= ssRight;
@@ -368,6 +378,37 @@ void TApplication::dispatchInput(const platform::InputEvent& ev) {
         default:
             return;
     }
+}
+
+void TApplication::dispatchKey(TForm& f, const platform::InputEvent& ev) {
+    using K = platform::InputEvent::Kind;
+    auto down = std::find_if(keysDown_.begin(), keysDown_.end(), [&](const HeldKey& k) { return k.key == ev.key; });
+    platform::InputEvent click{ev.kind == K::KeyDown ? K::MouseDown : K::MouseUp};
+    click.button = mbLeft;
+    if (ev.kind == K::KeyUp) {
+        if (down == keysDown_.end()) return;
+        // Released where it pressed, as a click on one spot.
+        click.x = down->x;
+        click.y = down->y;
+        keysDown_.erase(down);
+    } else {
+        // A key held down clicks once, not at the keyboard's repeat rate.
+        if (down != keysDown_.end()) return;
+        auto k = std::find_if(f.KeyClicks.begin(), f.KeyClicks.end(),
+                              [&](const TForm::TKeyClick& c) { return c.Key == ev.key; });
+        if (k == f.KeyClicks.end()) return;
+        if (k->AtPointer) {
+            // A pointer over the border, or away, clicks at the nearest point of the client area.
+            click.x = std::clamp(pointerX_, 0, std::max(f.clientWidth_ - 1, 0));
+            click.y = std::clamp(pointerY_, 0, std::max(f.clientHeight_ - 1, 0));
+        } else {
+            click.x = k->X;
+            click.y = k->Y;
+        }
+        keysDown_.push_back(HeldKey{ev.key, click.x, click.y});
+    }
+    // Not a mouse event of its own: the pointer stays where it was.
+    dispatchInput(click);
 }
 
 void TApplication::composeAll() {

@@ -84,6 +84,18 @@ public:
     TCanvas& Canvas() { return canvas_; }
     void SetIcon(std::vector<std::uint32_t> argb, int width, int height);
 
+    // Keys that stand for the left mouse button: a press when the key goes
+    // down and its release when it comes up, at a point of the client area
+    // or, AtPointer, where the pointer last was. The window sees only the
+    // click, as the mouse would give it there.
+    struct TKeyClick {
+        int Key;  // a virtual-key code
+        bool AtPointer;
+        int X;
+        int Y;
+    };
+    std::vector<TKeyClick> KeyClicks;
+
     TNotifyEvent OnCreate;
     TNotifyEvent OnPaint;
     TMouseEvent OnMouseDown;
@@ -175,6 +187,8 @@ private:
     void pump();
     bool dispatchOne();
     void dispatchInput(const platform::InputEvent& ev);
+    // A key of the form's KeyClicks as the click it stands for.
+    void dispatchKey(TForm& f, const platform::InputEvent& ev);
     void paint();
     void present();
     void composeAll();
@@ -204,6 +218,17 @@ private:
     std::optional<std::uint32_t> idleAgainAt_;
     TImage* pressedImage_ = nullptr;
     bool formCapture_ = false;
+    // Where the last mouse event was, for the keys that click at the pointer;
+    // a key's click is none.
+    int pointerX_ = 0;
+    int pointerY_ = 0;
+    // The keys whose click is down, and where each pressed.
+    struct HeldKey {
+        int key;
+        int x;
+        int y;
+    };
+    std::vector<HeldKey> keysDown_;
     platform::SurfacePtr frame_;
 };
 

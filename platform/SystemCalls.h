@@ -6,6 +6,10 @@
 
 constexpr int VK_LEFT = 0x25;
 constexpr int VK_RIGHT = 0x27;
+// Keys the window may take for clicks; digits and letters are their ASCII
+// capitals, as on Win32.
+constexpr int VK_RETURN = 0x0D;
+constexpr int VK_SPACE = 0x20;
 
 // Milliseconds since start-up, unsigned 32-bit, wrapping after about 49.7 days.
 std::uint32_t GetTickCount();

@@ -87,10 +87,29 @@ TEST(CommandLine, EachCasePrintsWhereItShouldAndExitsAsItShould) {
 
 TEST(CommandLine, HelpListsEveryOptionAndTheControls) {
     Parsed r = parse({"--help"});
-    for (const char* part :
-         {"-h, --help", "--version", "--scale N", "--fullscreen", "--no-fullscreen", "--mute", "--no-mute", "--calm",
-          "--no-calm", "fit:", "Controls:", "F11, Alt+Enter", "game pad", "Start: fullscreen", "settings.ini",
-          "EASY, NORMAL or HARD", "Left, Right", "close the window to quit"})
+    for (const char* part : {"-h, --help",
+                             "--version",
+                             "--scale N",
+                             "--fullscreen",
+                             "--no-fullscreen",
+                             "--mute",
+                             "--no-mute",
+                             "--bar-stays",
+                             "--no-bar-stays",
+                             "--calm",
+                             "--no-calm",
+                             "1, 2, 3, E, N, H",
+                             "Enter, Space",
+                             "X, Y, B",
+                             "fit:",
+                             "Controls:",
+                             "F11, Alt+Enter",
+                             "game pad",
+                             "Start: fullscreen",
+                             "settings.ini",
+                             "EASY, NORMAL or HARD",
+                             "Left, Right",
+                             "close the window to quit"})
         EXPECT_TRUE(contains(r.out, part)) << "missing: " << part << "\n" << r.out;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;

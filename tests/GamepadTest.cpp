@@ -159,6 +159,50 @@ TEST_F(PadGame, AWholeGameFromThePadAlone) {
     EXPECT_FALSE(sb->screen.fullscreen()) << "and back";
 }
 
+// The face buttons choose, the south button clicks where the pointer rests,
+// the d-pad steers: the right stick is never touched. With the option the
+// bar stays where the d-pad leaves it, though the pointer rests elsewhere.
+TEST_F(PadGame, AWholeGameFromTheFaceButtonsAndTheDpad) {
+    plugIn();
+    F().BarStays = true;
+    struct Choice {
+        SDL_GameControllerButton button;
+        std::int32_t difficulty;
+    };
+    for (const Choice& c :
+         {Choice{SDL_CONTROLLER_BUTTON_X, 0}, Choice{SDL_CONTROLLER_BUTTON_Y, 3}, Choice{SDL_CONTROLLER_BUTTON_B, 6}}) {
+        ASSERT_EQ(GameMode, 0);
+        press(c.button);
+        runFor(700);
+        ASSERT_EQ(GameMode, 1) << "face button " << c.button << " chose a difficulty";
+        EXPECT_EQ(F().DifficultyBase, c.difficulty) << "face button " << c.button;
+        press();
+        ASSERT_NE(F().Launched, 0) << "the south button launched the ball";
+        int returned = 0, lastDy = F().BallDY;
+        for (int t = 0; t < 30000 && returned < 2 && GameMode == 1; t += 4 * TickMs) {
+            int ball = F().BallX + BallWidth / 2, bar = F().BarX + BarWidth / 2;
+            dpad(ball < bar - 20 ? -1 : ball > bar + 20 ? 1 : 0);
+            runFor(2 * TickMs);
+            dpad(0);
+            runFor(2 * TickMs);
+            if (lastDy > 0 && F().BallDY < 0 && F().BallY + BallHeight >= BarTop - 8) ++returned;
+            lastDy = F().BallDY;
+        }
+        EXPECT_EQ(returned, 2) << "the d-pad tapped returns the ball";
+        for (int i = 0; i < 600 && GameMode == 1; ++i) {
+            dpad(F().BallX + BallWidth / 2 < FieldWidth / 2 ? 1 : -1);
+            if (F().Launched == 0) press();
+            runFor(500);
+        }
+        dpad(0);
+        ASSERT_EQ(GameMode, 2) << "the game ended";
+        runFor(1200);
+        press(SDL_CONTROLLER_BUTTON_B);
+        EXPECT_EQ(GameMode, 0) << "a face button took the result picture away";
+        runFor(300);
+    }
+}
+
 TEST_F(PadGame, DpadAndLeftStickAreTheArrowKeys) {
     plugIn();
     struct Case {

@@ -34,7 +34,7 @@ inline ScreenChoices choices(int scale, bool fullscreen, bool mute, bool calm = 
 
 inline std::string describe(const ScreenChoices& c) {
     return "scale " + std::to_string(c.scale) + (c.fullscreen ? ", fullscreen" : ", window") +
-           (c.mute ? ", mute" : ", sound") + (c.calm ? ", calm" : "");
+           (c.mute ? ", mute" : ", sound") + (c.calm ? ", calm" : "") + (c.barStays ? ", bar stays" : "");
 }
 
 inline std::filesystem::path fsPath(const std::string& utf8) { return std::filesystem::u8path(utf8); }

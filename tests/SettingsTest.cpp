@@ -300,6 +300,35 @@ TEST_F(Settings, TheCalmChoiceIsKeptUntilAnOptionSaysOtherwise) {
     EXPECT_TRUE(c.calm) << "a hand-written calm";
 }
 
+TEST_F(Settings, TheBarOptionIsRememberedInItsOwnSection) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::vector<const char*> args;
+        bool barStays;
+        const char* after;
+    };
+    const Case cases[] = {
+        {"chosen",
+         "[sound]\nmute = false\n",
+         {"--bar-stays"},
+         true,
+         "[sound]\nmute = false\n\n[controls]\nbar_stays = true\n"},
+        {"remembered", "[controls]\nbar_stays = yes\n", {}, true, "[controls]\nbar_stays = yes\n"},
+        {"given up", "[controls]\nbar_stays = yes\n", {"--no-bar-stays"}, false, "[controls]\nbar_stays = false\n"},
+        {"the last word wins", "", {"--no-bar-stays", "--bar-stays"}, true, "[controls]\nbar_stays = true\n"},
+    };
+    for (const Case& c : cases) {
+        write(c.file);
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices got;
+        ASSERT_EQ(start(c.args, k, got), -1) << c.what;
+        EXPECT_EQ(got.barStays, c.barStays) << c.what;
+        const std::string text = read();
+        EXPECT_NE(text.find(c.after), std::string::npos) << c.what << ":\n" << text;
+    }
+}
+
 TEST_F(Settings, AFirstChoiceMakesTheFile) {
     platform::ChoiceKeeper k = keeper();
     ScreenChoices got;

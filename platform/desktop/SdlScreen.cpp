@@ -6,6 +6,8 @@
 #include <cstring>
 #include <utility>
 
+#include "platform/sdl/SdlInput.h"
+
 namespace platform {
 
 // With no window manager to make it fullscreen or give it back its place,
@@ -107,6 +109,8 @@ void SdlScreen::detach() {
 bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
     anywhere = false;
     Gamepads::Action action = Gamepads::Action::None;
+    SDL_Event key;
+    if (pads_ && padKey(e, key)) e = key;
     if (pads_ && pads_->take(e, action)) {
         if (action == Gamepads::Action::Fullscreen) toggleFullscreen();
         if (action != Gamepads::Action::Press && action != Gamepads::Action::Release) return true;

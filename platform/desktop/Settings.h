@@ -15,8 +15,11 @@ struct ScreenChoices {
     bool fullscreen = false;
     bool mute = false;
     bool calm = false;  // each brick's face changes expression at most three times a second
+    // The bar stays where the keys or a pad left it until the pointer moves.
+    bool barStays = false;
     bool operator==(const ScreenChoices& o) const {
-        return scale == o.scale && fullscreen == o.fullscreen && mute == o.mute && calm == o.calm;
+        return scale == o.scale && fullscreen == o.fullscreen && mute == o.mute && calm == o.calm &&
+               barStays == o.barStays;
     }
     bool operator!=(const ScreenChoices& o) const { return !(*this == o); }
 };
@@ -35,7 +38,14 @@ std::string settingsPlace();
 bool loadSettings(const std::string& path, ScreenChoices& out, std::string& problem);
 
 // Our values, one bit each.
-enum ChoiceKey : unsigned { ScaleKey = 1, FullscreenKey = 2, MuteKey = 4, CalmKey = 8, AllChoiceKeys = 15 };
+enum ChoiceKey : unsigned {
+    ScaleKey = 1,
+    FullscreenKey = 2,
+    MuteKey = 4,
+    CalmKey = 8,
+    BarStaysKey = 16,
+    AllChoiceKeys = 31
+};
 unsigned differingKeys(const ScreenChoices& a, const ScreenChoices& b);
 
 // Makes the file at `path`, as it is on disk now, hold the values of

@@ -27,6 +27,7 @@ constexpr Entry Entries[] = {
     {FullscreenKey, "screen", "fullscreen"},
     {MuteKey, "sound", "mute"},
     {CalmKey, "screen", "calm"},
+    {BarStaysKey, "controls", "bar_stays"},
 };
 
 // A value may carry a comment after it, as people write them in INI files:
@@ -69,6 +70,8 @@ bool parseValue(ChoiceKey key, const char* value, ScreenChoices& out) {
             return parseFlag(v, out.mute);
         case CalmKey:
             return parseFlag(v, out.calm);
+        case BarStaysKey:
+            return parseFlag(v, out.barStays);
         default:
             return false;
     }
@@ -88,6 +91,8 @@ std::string wordFor(ChoiceKey key, const ScreenChoices& c) {
             return c.fullscreen ? "true" : "false";
         case CalmKey:
             return c.calm ? "true" : "false";
+        case BarStaysKey:
+            return c.barStays ? "true" : "false";
         default:
             return c.mute ? "true" : "false";
     }

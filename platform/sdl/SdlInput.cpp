@@ -7,6 +7,18 @@ namespace platform {
 namespace {
 // Half the left stick's travel: a resting or brushed stick keeps the mouse in charge.
 constexpr int PadArrowTilt = 16384;
+
+// The framework's code for a key the window may take for a click: Enter,
+// Space, the digits and the letters; 0 for any other.
+int virtualKey(SDL_Keycode k) {
+    if (k == SDLK_RETURN || k == SDLK_KP_ENTER) return VK_RETURN;
+    if (k == SDLK_SPACE) return VK_SPACE;
+    if (k >= SDLK_0 && k <= SDLK_9) return '0' + (k - SDLK_0);
+    if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return '1' + (k - SDLK_KP_1);
+    if (k == SDLK_KP_0) return '0';
+    if (k >= SDLK_a && k <= SDLK_z) return 'A' + (k - SDLK_a);
+    return 0;
+}
 }  // namespace
 
 bool translateEvent(const SDL_Event& e, InputEvent& out) {
@@ -46,6 +58,18 @@ bool translateEvent(const SDL_Event& e, InputEvent& out) {
             out.doubleClick = e.button.clicks >= 2;
             return true;
         }
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const int vk = virtualKey(e.key.keysym.sym);
+            if (!vk) return false;
+            // A key's repeats are no new presses; with Ctrl, Alt or the
+            // system key it is a shortcut, not a click. Every release counts.
+            if (e.type == SDL_KEYDOWN && (e.key.repeat || (e.key.keysym.mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI))))
+                return false;
+            out = InputEvent{e.type == SDL_KEYDOWN ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp};
+            out.key = vk;
+            return true;
+        }
         case SDL_MOUSEMOTION:
             out = InputEvent{InputEvent::Kind::MouseMove};
             out.x = e.motion.x;
@@ -54,6 +78,32 @@ bool translateEvent(const SDL_Event& e, InputEvent& out) {
         default:
             return false;
     }
+}
+
+bool padKey(const SDL_Event& e, SDL_Event& key) {
+    if (e.type != SDL_CONTROLLERBUTTONDOWN && e.type != SDL_CONTROLLERBUTTONUP) return false;
+    SDL_Keycode k = SDLK_UNKNOWN;
+    switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_X:
+            k = SDLK_1;
+            break;
+        case SDL_CONTROLLER_BUTTON_Y:
+            k = SDLK_2;
+            break;
+        case SDL_CONTROLLER_BUTTON_B:
+            k = SDLK_3;
+            break;
+        default:
+            return false;
+    }
+    const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+    key = SDL_Event{};
+    key.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+    key.key.timestamp = e.cbutton.timestamp;
+    key.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+    key.key.keysym.sym = k;
+    key.key.keysym.scancode = SDL_GetScancodeFromKey(k);
+    return true;
 }
 
 bool padArrowHeld(int vk) {

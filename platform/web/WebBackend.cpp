@@ -18,6 +18,7 @@
 #include "platform/Exceptions.h"
 #include "platform/sdl/Gamepads.h"
 #include "platform/sdl/SdlCommon.h"
+#include "platform/sdl/SdlInput.h"
 #include "platform/web/WebImports.h"
 
 namespace platform {
@@ -212,10 +213,16 @@ public:
 protected:
     bool muted() const override { return morvane_muted() != 0; }
 
-    // A pad's south button is a left press at its pointer, Start the fullscreen switch.
+    // A pad's south button is a left press at its pointer, its west, north and
+    // east buttons the keys 1, 2 and 3, Start the fullscreen switch.
     bool filter(SDL_Event& e, bool&) override {
         if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) handAt_ = tickCount();
         Gamepads::Action action = Gamepads::Action::None;
+        SDL_Event key;
+        if (padKey(e, key)) {
+            e = key;
+            return false;
+        }
         if (!pads_->take(e, action)) return false;
         if (action == Gamepads::Action::Fullscreen) morvane_fullscreen();
         if (action != Gamepads::Action::Press && action != Gamepads::Action::Release) return true;

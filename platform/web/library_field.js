@@ -17,8 +17,8 @@
 // Input: pointer events on the canvas (mouse, touch and pen alike) in field
 // pixels, the pointer held by the canvas while a button is down so that a drag
 // off the canvas still reaches the game, as the desktop window's capture does.
-// Only the arrow keys reach SDL: the game reads no other, and SDL would keep
-// Tab from the page's buttons.
+// Only the arrow keys and the keys that click reach SDL: the game reads no
+// other, and SDL would keep Tab from the page's buttons.
 mergeInto(LibraryManager.library, {
   // What the loop's wait and the input calls share with the open field: its
   // presenter and the queue of input events.
@@ -188,8 +188,15 @@ mergeInto(LibraryManager.library, {
       held = 0;
     });
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
+    // The arrows, and the keys that click (as the game's KeyClicks name
+    // them); Enter and Space on one of the page's buttons press that button.
+    var clicking = ['Enter', 'NumpadEnter', 'Space', 'Digit1', 'Digit2', 'Digit3', 'Numpad1', 'Numpad2', 'Numpad3',
+      'KeyE', 'KeyN', 'KeyH'];
     var keys = function (e) {
-      if (e.code != 'ArrowLeft' && e.code != 'ArrowRight') e.stopPropagation();
+      var onButton = e.target && e.target.tagName == 'BUTTON';
+      var taken = e.code == 'ArrowLeft' || e.code == 'ArrowRight' ||
+        (clicking.indexOf(e.code) >= 0 && !(onButton && /Enter|Space/.test(e.code)));
+      if (!taken) e.stopPropagation();
     };
     window.addEventListener('keydown', keys, true);
     window.addEventListener('keyup', keys, true);
