@@ -1,0 +1,103 @@
+/* Covers the right of the game's window (x 300..499 of the menu) with a
+ * window of our own, uncovers it, and reads the game's window back from the
+ * server: the left of EASY, never covered, must stay on the screen, and the
+ * uncovered part must show the menu again.
+ * Usage: uncover WINDOW_ID; exits 0 when both hold, 1 when not, 2 on failure to run. */
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <time.h>
+
+enum { EasyLeft = 175, EasyTop = 100, EasyRight = 325, EasyBottom = 140, CoverLeft = 300, Rounds = 4 };
+
+static Display* d;
+static Window game;
+
+static void pause_ms(long ms) {
+    struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
+    nanosleep(&t, NULL);
+}
+
+/* How many pixels of the rectangle are black, and how many of the cover's red. */
+static int count(int x0, int y0, int x1, int y1, int* red) {
+    XImage* im = XGetImage(d, game, x0, y0, (unsigned)(x1 - x0), (unsigned)(y1 - y0), AllPlanes, ZPixmap);
+    int black = 0;
+    *red = 0;
+    if (!im) {
+        puts("uncover: cannot read the game's window back");
+        exit(2);
+    }
+    for (int y = 0; y < y1 - y0; ++y)
+        for (int x = 0; x < x1 - x0; ++x) {
+            unsigned long p = XGetPixel(im, x, y) & 0xFFFFFF;
+            if (p == 0) ++black;
+            if (p == 0xFF0000) ++*red;
+        }
+    XDestroyImage(im);
+    return black;
+}
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    d = XOpenDisplay(NULL);
+    if (!d) return 2;
+    game = (Window)strtoul(argv[1], NULL, 0);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, game, &a)) return 2;
+    int rootX = 0, rootY = 0;
+    Window child;
+    XTranslateCoordinates(d, game, DefaultRootWindow(d), 0, 0, &rootX, &rootY, &child);
+    const int leftArea = (CoverLeft - EasyLeft) * (EasyBottom - EasyTop);
+    int red = 0;
+    /* The menu's first frame on the screen. */
+    for (int i = 0; i < 300 && count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red) == leftArea; ++i) pause_ms(10);
+    if (count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red) == leftArea) {
+        puts("uncover: the menu never showed EASY");
+        return 2;
+    }
+    XSetWindowAttributes s;
+    s.override_redirect = True;
+    s.background_pixel = 0xFF0000;
+    Window cover = XCreateWindow(d, DefaultRootWindow(d), rootX + CoverLeft, rootY, (unsigned)(a.width - CoverLeft),
+                                 (unsigned)a.height, 0, CopyFromParent, InputOutput, CopyFromParent,
+                                 CWOverrideRedirect | CWBackPixel, &s);
+    int blanked = 0, notShown = 0;
+    for (int round = 0; round < Rounds; ++round) {
+        XMapRaised(d, cover);
+        XSync(d, False);
+        /* EASY's frames brighten and fade, black at the dimmest: uncover just
+         * as the left part grows brighter, when the next frame is not black
+         * either, so black there within a frame's time is the repaint's. */
+        int last = count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red), now = last;
+        for (int t = 0; t < 3000; t += 2) {
+            pause_ms(2);
+            now = count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red);
+            if (now < last) break; /* fewer black pixels: brighter */
+            last = now;
+        }
+        XUnmapWindow(d, cover);
+        XSync(d, False);
+        /* A menu frame lasts 128 ms: a whole repaint blanks EASY until the next. */
+        for (int t = 0; t < 120; t += 3) {
+            if (count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red) == leftArea) {
+                ++blanked;
+                break;
+            }
+            pause_ms(3);
+        }
+        /* Two frames on, both parts of EASY show the same frame again, and nothing of the cover is left. */
+        pause_ms(300);
+        int rightBlack = count(CoverLeft, EasyTop, EasyRight, EasyBottom, &red);
+        int leftBlack = count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red);
+        int redAnywhere = 0;
+        count(CoverLeft, 0, a.width, a.height, &redAnywhere);
+        if ((rightBlack == (EasyRight - CoverLeft) * (EasyBottom - EasyTop)) != (leftBlack == leftArea) ||
+            redAnywhere > 0)
+            ++notShown;
+    }
+    printf("uncover: %d of %d uncoverings blanked the part of EASY never covered; %d left the uncovered part unshown\n",
+           blanked, Rounds, notShown);
+    XCloseDisplay(d);
+    return blanked == 0 && notShown == 0 ? 0 : 1;
+}
