@@ -22,7 +22,7 @@ xvfb_start 1024x768x24 || exit 1
 app=$!
 wid=$(xvfb_window "$app" 5)
 [ -n "$wid" ] || { echo "uncover-on-x11: no window"; exit 1; }
-"$helper" "$wid"
+"$helper" "$wid" "$app"
 status=$?
 kill "$app"
 wait "$app" 2>/dev/null

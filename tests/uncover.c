@@ -2,9 +2,13 @@
  * window of our own, uncovers it, and reads the game's window back from the
  * server: the left of EASY, never covered, must stay on the screen, and the
  * uncovered part must show the menu again.
- * Usage: uncover WINDOW_ID; exits 0 when both hold, 1 when not, 2 on failure to run. */
+ * With the game's PID, it also holds the game still while uncovering until
+ * a menu frame is due, so that the repaint and the frame come together: the
+ * uncovered part must show that frame, not lose it to the repaint.
+ * Usage: uncover WINDOW_ID [PID]; exits 0 when all hold, 1 when not, 2 on failure to run. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
@@ -38,8 +42,21 @@ static int count(int x0, int y0, int x1, int y1, int* red) {
     return black;
 }
 
+/* EASY's frames brighten and fade, black at the dimmest: returns just as the
+ * left part grows brighter, when the next frame is not black either, so
+ * black there within a frame's time is a repaint's. */
+static void awaitBrighter(void) {
+    int red = 0, last = count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red);
+    for (int t = 0; t < 3000; t += 2) {
+        pause_ms(2);
+        int now = count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red);
+        if (now < last) return; /* fewer black pixels: brighter */
+        last = now;
+    }
+}
+
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc != 2 && argc != 3) return 2;
     d = XOpenDisplay(NULL);
     if (!d) return 2;
     game = (Window)strtoul(argv[1], NULL, 0);
@@ -66,16 +83,7 @@ int main(int argc, char** argv) {
     for (int round = 0; round < Rounds; ++round) {
         XMapRaised(d, cover);
         XSync(d, False);
-        /* EASY's frames brighten and fade, black at the dimmest: uncover just
-         * as the left part grows brighter, when the next frame is not black
-         * either, so black there within a frame's time is the repaint's. */
-        int last = count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red), now = last;
-        for (int t = 0; t < 3000; t += 2) {
-            pause_ms(2);
-            now = count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red);
-            if (now < last) break; /* fewer black pixels: brighter */
-            last = now;
-        }
+        awaitBrighter();
         XUnmapWindow(d, cover);
         XSync(d, False);
         /* A menu frame lasts 128 ms: a whole repaint blanks EASY until the next. */
@@ -96,8 +104,36 @@ int main(int argc, char** argv) {
             redAnywhere > 0)
             ++notShown;
     }
+    int lost = 0;
+    const pid_t pid = argc == 3 ? (pid_t)strtol(argv[2], NULL, 10) : 0;
+    for (int round = 0; pid > 0 && round < Rounds; ++round) {
+        XMapRaised(d, cover);
+        XSync(d, False);
+        pause_ms(150);
+        awaitBrighter();
+        /* Held still, the game wakes to the expose and an overdue frame at once. */
+        if (kill(pid, SIGSTOP) != 0) return 2;
+        pause_ms(20);
+        XUnmapWindow(d, cover);
+        XSync(d, False);
+        pause_ms(200);
+        kill(pid, SIGCONT);
+        /* The frame on the left but black where uncovered, twice running: the
+         * repaint came after the frame and erased it there. */
+        int seen = 0;
+        for (int t = 0; t < 100 && seen < 2; t += 3) {
+            pause_ms(3);
+            int leftBlack = count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red);
+            int rightBlack = count(CoverLeft, EasyTop, EasyRight, EasyBottom, &red);
+            seen =
+                leftBlack < leftArea && rightBlack == (EasyRight - CoverLeft) * (EasyBottom - EasyTop) ? seen + 1 : 0;
+        }
+        if (seen >= 2) ++lost;
+        pause_ms(300);
+    }
+    if (pid > 0) printf("uncover: %d of %d frames due with a repaint were lost where uncovered\n", lost, Rounds);
     printf("uncover: %d of %d uncoverings blanked the part of EASY never covered; %d left the uncovered part unshown\n",
            blanked, Rounds, notShown);
     XCloseDisplay(d);
-    return blanked == 0 && notShown == 0 ? 0 : 1;
+    return blanked == 0 && notShown == 0 && lost == 0 ? 0 : 1;
 }
