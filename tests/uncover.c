@@ -5,7 +5,10 @@
  * With the game's PID, it also holds the game still while uncovering until
  * a menu frame is due, so that the repaint and the frame come together: the
  * uncovered part must show that frame, not lose it to the repaint.
- * Usage: uncover WINDOW_ID [PID]; exits 0 when all hold, 1 when not, 2 on failure to run. */
+ * A scaled field is named by its scale and its corner in the window; there
+ * the uncovered border must show its frame again too.
+ * Usage: uncover WINDOW_ID [PID [SCALE LEFT TOP]]; exits 0 when all hold, 1
+ * when not, 2 on failure to run. */
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <signal.h>
@@ -17,17 +20,20 @@ enum { EasyLeft = 175, EasyTop = 100, EasyRight = 325, EasyBottom = 140, CoverLe
 
 static Display* d;
 static Window game;
+static int scale = 1, fieldLeft = 0, fieldTop = 0;
+static int frameSeen; /* pixels of the frame's colour in the last rectangle read */
 
 static void pause_ms(long ms) {
     struct timespec t = {ms / 1000, (ms % 1000) * 1000000L};
     nanosleep(&t, NULL);
 }
 
-/* How many pixels of the rectangle are black, and how many of the cover's red. */
-static int count(int x0, int y0, int x1, int y1, int* red) {
+/* How many pixels of the window's rectangle are black, and how many of the cover's red. */
+static int countWindow(int x0, int y0, int x1, int y1, int* red) {
     XImage* im = XGetImage(d, game, x0, y0, (unsigned)(x1 - x0), (unsigned)(y1 - y0), AllPlanes, ZPixmap);
     int black = 0;
     *red = 0;
+    frameSeen = 0;
     if (!im) {
         puts("uncover: cannot read the game's window back");
         exit(2);
@@ -37,9 +43,16 @@ static int count(int x0, int y0, int x1, int y1, int* red) {
             unsigned long p = XGetPixel(im, x, y) & 0xFFFFFF;
             if (p == 0) ++black;
             if (p == 0xFF0000) ++*red;
+            if (p == 0x3C343A) ++frameSeen;
         }
     XDestroyImage(im);
     return black;
+}
+
+/* The same for a rectangle of the field. */
+static int count(int x0, int y0, int x1, int y1, int* red) {
+    return countWindow(fieldLeft + x0 * scale, fieldTop + y0 * scale, fieldLeft + x1 * scale, fieldTop + y1 * scale,
+                       red);
 }
 
 /* EASY's frames brighten and fade, black at the dimmest: returns just as the
@@ -56,7 +69,12 @@ static void awaitBrighter(void) {
 }
 
 int main(int argc, char** argv) {
-    if (argc != 2 && argc != 3) return 2;
+    if (argc != 2 && argc != 3 && argc != 6) return 2;
+    if (argc == 6) {
+        scale = atoi(argv[3]);
+        fieldLeft = atoi(argv[4]);
+        fieldTop = atoi(argv[5]);
+    }
     d = XOpenDisplay(NULL);
     if (!d) return 2;
     game = (Window)strtoul(argv[1], NULL, 0);
@@ -65,7 +83,9 @@ int main(int argc, char** argv) {
     int rootX = 0, rootY = 0;
     Window child;
     XTranslateCoordinates(d, game, DefaultRootWindow(d), 0, 0, &rootX, &rootY, &child);
-    const int leftArea = (CoverLeft - EasyLeft) * (EasyBottom - EasyTop);
+    const int leftArea = (CoverLeft - EasyLeft) * (EasyBottom - EasyTop) * scale * scale;
+    const int rightArea = (EasyRight - CoverLeft) * (EasyBottom - EasyTop) * scale * scale;
+    const int coverLeft = fieldLeft + CoverLeft * scale;
     int red = 0;
     /* The menu's first frame on the screen. */
     for (int i = 0; i < 300 && count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red) == leftArea; ++i) pause_ms(10);
@@ -76,7 +96,14 @@ int main(int argc, char** argv) {
     XSetWindowAttributes s;
     s.override_redirect = True;
     s.background_pixel = 0xFF0000;
-    Window cover = XCreateWindow(d, DefaultRootWindow(d), rootX + CoverLeft, rootY, (unsigned)(a.width - CoverLeft),
+    int frameBefore = 0;
+    countWindow(coverLeft, 0, a.width, a.height, &red);
+    frameBefore = frameSeen;
+    if (scale > 1 && frameBefore == 0) {
+        puts("uncover: no frame round the scaled field");
+        return 2;
+    }
+    Window cover = XCreateWindow(d, DefaultRootWindow(d), rootX + coverLeft, rootY, (unsigned)(a.width - coverLeft),
                                  (unsigned)a.height, 0, CopyFromParent, InputOutput, CopyFromParent,
                                  CWOverrideRedirect | CWBackPixel, &s);
     int blanked = 0, notShown = 0;
@@ -99,13 +126,12 @@ int main(int argc, char** argv) {
         int rightBlack = count(CoverLeft, EasyTop, EasyRight, EasyBottom, &red);
         int leftBlack = count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red);
         int redAnywhere = 0;
-        count(CoverLeft, 0, a.width, a.height, &redAnywhere);
-        if ((rightBlack == (EasyRight - CoverLeft) * (EasyBottom - EasyTop)) != (leftBlack == leftArea) ||
-            redAnywhere > 0)
+        countWindow(coverLeft, 0, a.width, a.height, &redAnywhere);
+        if ((rightBlack == rightArea) != (leftBlack == leftArea) || redAnywhere > 0 || frameSeen != frameBefore)
             ++notShown;
     }
     int lost = 0;
-    const pid_t pid = argc == 3 ? (pid_t)strtol(argv[2], NULL, 10) : 0;
+    const pid_t pid = argc >= 3 ? (pid_t)strtol(argv[2], NULL, 10) : 0;
     for (int round = 0; pid > 0 && round < Rounds; ++round) {
         XMapRaised(d, cover);
         XSync(d, False);
@@ -125,8 +151,7 @@ int main(int argc, char** argv) {
             pause_ms(3);
             int leftBlack = count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red);
             int rightBlack = count(CoverLeft, EasyTop, EasyRight, EasyBottom, &red);
-            seen =
-                leftBlack < leftArea && rightBlack == (EasyRight - CoverLeft) * (EasyBottom - EasyTop) ? seen + 1 : 0;
+            seen = leftBlack < leftArea && rightBlack == rightArea ? seen + 1 : 0;
         }
         if (seen >= 2) ++lost;
         pause_ms(300);
