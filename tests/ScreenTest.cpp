@@ -142,6 +142,29 @@ TEST(Viewport, FieldRectanglesScaleClipAndMoveIntoTheBorder) {
     }
 }
 
+// An uncovered part of the window repaints every field pixel it shows any of.
+TEST(Viewport, WindowRectanglesCoverTheFieldPixelsTheyTouch) {
+    struct Case {
+        int windowW, windowH;
+        TRect window, field;
+    };
+    const Case cases[] = {
+        {500, 420, {300, 0, 500, 420}, {300, 0, 500, 420}},          // the field's own size
+        {1000, 840, {21, 41, 60, 81}, {10, 20, 30, 41}},             // half pixels at the edges count
+        {1920, 1080, {0, 0, 470, 130}, {0, 0, 5, 5}},                // the frame and the field's corner
+        {1920, 1080, {0, 0, 400, 1080}, {0, 0, 0, 0}},               // the border only
+        {1920, 1080, {1459, 959, 1461, 961}, {499, 419, 500, 420}},  // the last field pixel
+        {1366, 768, {226, 0, 1140, 768}, {0, 0, 500, 420}},          // smoothed, all of it
+        {1366, 768, {683, 384, 684, 385}, {249, 209, 252, 212}},     // smoothed: the neighbours it mixes in
+    };
+    for (const Case& c : cases) {
+        TRect r = Viewport::letterbox(c.windowW, c.windowH, 500, 420).toField(c.window);
+        EXPECT_TRUE(r.Left == c.field.Left && r.Top == c.field.Top && r.Right == c.field.Right &&
+                    r.Bottom == c.field.Bottom)
+            << c.windowW << ": " << r.Left << "," << r.Top << "," << r.Right << "," << r.Bottom;
+    }
+}
+
 TEST(Viewport, WindowSizeForEachScale) {
     struct Case {
         int requested, usableW, usableH, w, h;

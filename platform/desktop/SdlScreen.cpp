@@ -13,6 +13,8 @@ namespace platform {
 // With no window manager to make it fullscreen or give it back its place,
 // the window moves itself (DisplayFd.cpp); false where someone else does it.
 bool placeWithoutWindowManager(SDL_Window* window, const SDL_Rect& place);
+// The part of `window` an X expose names (DisplayFd.cpp); false for any other event and off X.
+bool exposedPart(const SDL_Event& e, SDL_Window* window, SDL_Rect& part);
 
 namespace {
 // SDL takes a window it has asked to be fullscreen for one: where no window
@@ -77,6 +79,10 @@ void SdlScreen::attach(SDL_Window* window, int designedLeft, int designedTop) {
     // Where the system's own pointer can be moved, and says so with a move of its own.
     const char* driver = SDL_GetCurrentVideoDriver();
     warpReported_ = driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "windows") == 0);
+    // X names the parts of an expose; SDL's own says only that there was one.
+    if (driver && std::strcmp(driver, "x11") == 0) SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    partsNamed_ = false;
+    exposedKnown_ = false;
     int w = 0, h = 0;
     SDL_GetWindowSize(window, &w, &h);
     // The designed position names the outer corner: move the client area in by the frame.
@@ -117,6 +123,22 @@ bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
         e = padButton(action == Gamepads::Action::Press);
     }
     switch (e.type) {
+        case SDL_SYSWMEVENT: {
+            SDL_Rect part{0, 0, 0, 0};
+            if (!exposedPart(e, window_, part)) return true;
+            partsNamed_ = true;
+            const TRect onWindow{part.x, part.y, part.x + part.w, part.y + part.h};
+            const TRect onField = view_.toField(onWindow);
+            const TRect f = view_.shown();
+            if (onWindow.Left < f.Left || onWindow.Top < f.Top || onWindow.Right > f.Right ||
+                onWindow.Bottom > f.Bottom)
+                showBorder(onWindow);
+            if (onField.Width() > 0 && onField.Height() > 0) {
+                exposed_ = onField;
+                exposedKnown_ = true;
+            }
+            return true;
+        }
         case SDL_KEYDOWN: {
             SDL_Keycode k = e.key.keysym.sym;
             Uint16 mod = e.key.keysym.mod;
@@ -137,6 +159,10 @@ bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 if (fieldW_ > 0) view_ = Viewport::letterbox(e.window.data1, e.window.data2, fieldW_, fieldH_, rule());
                 refresh();
+            } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED && partsNamed_) {
+                // The same uncovering the window system's messages named part by part.
+                partsNamed_ = false;
+                return true;
             } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
                        e.window.event == SDL_WINDOWEVENT_RESTORED) {
                 // The game repaints its field; the border around it is ours.
@@ -168,6 +194,37 @@ bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
         default:
             return false;
     }
+}
+
+bool SdlScreen::takeExposed(TRect& onField) {
+    if (!exposedKnown_) return false;
+    exposedKnown_ = false;
+    onField = exposed_;
+    return true;
+}
+
+void SdlScreen::showBorder(const TRect& onWindow) {
+    // A whole redraw is on its way anyway.
+    if (wholeWindow_ || !window_) return;
+    SDL_Surface* target = SDL_GetWindowSurface(window_);
+    if (!target) return;
+    const SDL_Rect asked = sdlRect(onWindow), all{0, 0, target->w, target->h};
+    SDL_Rect clip;
+    if (!SDL_IntersectRect(&asked, &all, &clip)) return;
+    SDL_SetClipRect(target, &clip);
+    const TRect f = view_.shown();
+    const Uint32 black = SDL_MapRGB(target->format, 0, 0, 0);
+    SDL_Rect outside[] = {
+        {0, 0, target->w, f.Top},
+        {0, f.Bottom, target->w, target->h - f.Bottom},
+        {0, f.Top, f.Left, f.Height()},
+        {f.Right, f.Top, target->w - f.Right, f.Height()},
+    };
+    for (const SDL_Rect& band : outside) SDL_FillRect(target, &band, black);
+    drawFrame(target);
+    SDL_SetClipRect(target, nullptr);
+    // The field's share of the rectangle goes up as it was: the game's repaint follows.
+    SDL_UpdateWindowSurfaceRects(window_, &clip, 1);
 }
 
 void SdlScreen::drawField(SDL_Surface* frame, SDL_Surface* target, const TRect& onWindow) {

@@ -52,6 +52,10 @@ public:
         bool anywhere = false;
         return filter(e, anywhere);
     }
+    // After filter: the field pixels a part of the window uncovered shows,
+    // once, when the window system named that part (X). Where it names none,
+    // SDL's own expose goes on to the game as one of the whole window.
+    bool takeExposed(TRect& onField);
 
     // Shows field rectangles of `frame` (field-sized) in `target`, scaled;
     // writes the window rectangles that changed to `out` and returns how many.
@@ -87,6 +91,8 @@ private:
     FitRule rule() const { return choices_.scale == ScreenChoices::FitScale ? FitRule::Any : FitRule::Whole; }
     void drawField(SDL_Surface* frame, SDL_Surface* target, const TRect& onWindow);
     void drawFrame(SDL_Surface* target) const;
+    // The border round the field again, where a part of the window that shows it was uncovered.
+    void showBorder(const TRect& onWindow);
     // A real pointer's place, unless it is where the pad put it.
     void notePointer(int windowX, int windowY);
     SDL_Event padButton(bool down) const;
@@ -102,6 +108,11 @@ private:
     int clientH_ = 0;
     Viewport view_;
     bool wholeWindow_ = true;
+    // The window system named the parts it uncovered since SDL's last expose,
+    // which then stands for those same parts.
+    bool partsNamed_ = false;
+    bool exposedKnown_ = false;
+    TRect exposed_;
     // Where the window was before fullscreen, for a screen with no window manager.
     SDL_Rect windowed_{0, 0, 0, 0};
     SharpScale sharp_;

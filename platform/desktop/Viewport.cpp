@@ -128,4 +128,17 @@ TRect Viewport::toWindow(const TRect& r) const {
     return TRect{left + x0, top + y0, left + x1, top + y1};
 }
 
+TRect Viewport::toField(const TRect& r) const {
+    TRect c{std::max(r.Left, left), std::max(r.Top, top), std::min(r.Right, left + shownW),
+            std::min(r.Bottom, top + shownH)};
+    if (c.Left >= c.Right || c.Top >= c.Bottom || shownW <= 0 || shownH <= 0) return TRect{};
+    // A smoothed window pixel mixes its field pixel with the next one over.
+    const int m = smooth() ? 1 : 0;
+    int x0 = floorDiv(1LL * (c.Left - left) * fieldW, shownW) - m;
+    int x1 = ceilDiv(1LL * (c.Right - left) * fieldW, shownW) + m;
+    int y0 = floorDiv(1LL * (c.Top - top) * fieldH, shownH) - m;
+    int y1 = ceilDiv(1LL * (c.Bottom - top) * fieldH, shownH) + m;
+    return TRect{std::max(x0, 0), std::max(y0, 0), std::min(x1, fieldW), std::min(y1, fieldH)};
+}
+
 }  // namespace platform

@@ -73,6 +73,9 @@ struct Viewport {
     // The window pixels that show a field rectangle (when smoothed, also those
     // that mix it with a neighbour); empty when it lies off the field.
     TRect toWindow(const TRect& fieldRect) const;
+    // Every field pixel a window rectangle shows any of (when smoothed, also
+    // those mixed into it); empty when it lies off the field.
+    TRect toField(const TRect& windowRect) const;
 };
 
 }  // namespace platform

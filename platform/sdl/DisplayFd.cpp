@@ -50,6 +50,26 @@ bool placeWithoutWindowManager(SDL_Window* window, const SDL_Rect& place) {
 #endif
 }
 
+bool exposedPart(const SDL_Event& e, SDL_Window* window, SDL_Rect& part) {
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (e.type != SDL_SYSWMEVENT || !e.syswm.msg || e.syswm.msg->subsystem != SDL_SYSWM_X11) return false;
+    const XEvent& x = e.syswm.msg->msg.x11.event;
+    if (x.type != Expose) return false;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11 ||
+        x.xexpose.window != info.info.x11.window)
+        return false;
+    part = SDL_Rect{x.xexpose.x, x.xexpose.y, x.xexpose.width, x.xexpose.height};
+    return true;
+#else
+    (void)e;
+    (void)window;
+    (void)part;
+    return false;
+#endif
+}
+
 bool displayHasQueuedEvents(void* display) {
 #if defined(SDL_VIDEO_DRIVER_X11)
     // Events Xlib has already read off the connection (a present's round trip

@@ -266,6 +266,7 @@ public:
 
 protected:
     bool filter(SDL_Event& e, bool& anywhere) override { return screen_.filter(e, anywhere); }
+    bool exposed(TRect& part) override { return screen_.takeExposed(part); }
     bool muted() const override { return screen_.muted(); }
 
 public:

@@ -48,7 +48,15 @@ bool SdlBackendBase::pollEvent(InputEvent& out) {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         bool anywhere = false;
-        if (filter(e, anywhere)) continue;
+        TRect part;
+        const bool used = filter(e, anywhere);
+        if (exposed(part)) {
+            out = InputEvent{InputEvent::Kind::Expose, part.Left, part.Top};
+            out.width = part.Width();
+            out.height = part.Height();
+            return true;
+        }
+        if (used) continue;
         if (translateEvent(e, out)) {
             out.anywhere = anywhere;
             return true;

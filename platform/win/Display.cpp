@@ -15,6 +15,9 @@ void* displayConnection(SDL_Window* window, int& fd) {
 // The sleep itself wakes at once for messages already waiting.
 bool displayHasQueuedEvents(void*) { return false; }
 
+// SDL hands on no rectangle of a repaint here: every expose is whole.
+bool exposedPart(const SDL_Event&, SDL_Window*, SDL_Rect&) { return false; }
+
 // Windows itself makes a window fullscreen.
 bool placeWithoutWindowManager(SDL_Window*, const SDL_Rect&) { return false; }
 
