@@ -23,11 +23,8 @@ struct Entry {
     const char* name;
 };
 constexpr Entry Entries[] = {
-    {ScaleKey, "screen", "scale"},
-    {FullscreenKey, "screen", "fullscreen"},
-    {MuteKey, "sound", "mute"},
-    {CalmKey, "screen", "calm"},
-    {BarStaysKey, "controls", "bar_stays"},
+    {ScaleKey, "screen", "scale"}, {FullscreenKey, "screen", "fullscreen"}, {MuteKey, "sound", "mute"},
+    {CalmKey, "screen", "calm"},   {BarStaysKey, "controls", "bar_stays"},
 };
 
 // A value may carry a comment after it, as people write them in INI files:
