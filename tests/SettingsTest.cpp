@@ -1,6 +1,7 @@
 // The remembered choices: reading a file a person may have written by hand,
 // changing only the value the player changed, and never losing the rest.
 // What only one system has is in SettingsPosixTest.cpp and SettingsWindowsTest.cpp.
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -291,7 +292,10 @@ TEST_F(Settings, TheCalmChoiceIsKeptUntilAnOptionSaysOtherwise) {
         ScreenChoices got;
         ASSERT_EQ(start(s.args, k, got), -1) << name;
         EXPECT_EQ(got.calm, s.calm) << name;
-        EXPECT_EQ(read(), "# Morvane remembers the window and sound choices here.\n" + std::string(s.after)) << name;
+        // A file the game makes has the system's line ends: CR LF on Windows.
+        std::string text = read();
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        EXPECT_EQ(text, "# Morvane remembers the window and sound choices here.\n" + std::string(s.after)) << name;
     }
     write("[Screen]\nCalm = Yes ; the faces\n");
     ScreenChoices c;
