@@ -105,6 +105,15 @@ protected:
         pad->button(SDL_CONTROLLER_BUTTON_DPAD_LEFT, direction < 0);
         pad->button(SDL_CONTROLLER_BUTTON_DPAD_RIGHT, direction > 0);
     }
+    // The balls let go, each new one launched from the pad, until the game ends.
+    void loseTheBalls() {
+        for (int i = 0; i < 600 && GameMode == 1; ++i) {
+            dpad(F().BallX + BallWidth / 2 < FieldWidth / 2 ? 1 : -1);
+            if (F().Launched == 0) press();
+            runFor(500);
+        }
+        dpad(0);
+    }
     std::unique_ptr<VirtualPad> pad;
 };
 
@@ -142,12 +151,7 @@ TEST_F(PadGame, AWholeGameFromThePadAlone) {
     pad->axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
 
     // Then the balls are let go, each new one launched from the pad.
-    for (int i = 0; i < 600 && GameMode == 1; ++i) {
-        dpad(F().BallX + BallWidth / 2 < FieldWidth / 2 ? 1 : -1);
-        if (F().Launched == 0) press();
-        runFor(500);
-    }
-    dpad(0);
+    loseTheBalls();
     ASSERT_EQ(GameMode, 2) << "the game ended";
     runFor(1200);  // the pause before the result picture
     press();
@@ -189,12 +193,7 @@ TEST_F(PadGame, AWholeGameFromTheFaceButtonsAndTheDpad) {
             lastDy = F().BallDY;
         }
         EXPECT_EQ(returned, 2) << "the d-pad tapped returns the ball";
-        for (int i = 0; i < 600 && GameMode == 1; ++i) {
-            dpad(F().BallX + BallWidth / 2 < FieldWidth / 2 ? 1 : -1);
-            if (F().Launched == 0) press();
-            runFor(500);
-        }
-        dpad(0);
+        loseTheBalls();
         ASSERT_EQ(GameMode, 2) << "the game ended";
         runFor(1200);
         press(SDL_CONTROLLER_BUTTON_B);
