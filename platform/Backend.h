@@ -14,7 +14,10 @@ namespace platform {
 
 struct InputEvent {
     // Stop: the system asks the program to end now (a signal), even mid-pause.
-    enum class Kind { MouseDown, MouseUp, MouseMove, Expose, Close, Stop };
+    // Pause: the player's pause key or button, which also resumes. Away: the
+    // window lost the player (focus, minimised, a hidden page), with the
+    // automatic pause on.
+    enum class Kind { MouseDown, MouseUp, MouseMove, Expose, Close, Stop, Pause, Away };
     Kind kind = Kind::Expose;
     int x = 0;
     int y = 0;
@@ -75,6 +78,8 @@ public:
     // A game is on: keep the sound output ready, so that no sound waits for
     // it to open; off, it may be let go after silence.
     virtual void holdSound(bool) {}
+    // The player's pause began or ended: say so, and how to go on.
+    virtual void showPaused(bool) {}
 };
 
 struct ScreenChoices;

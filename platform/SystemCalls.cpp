@@ -1,8 +1,10 @@
 #include "platform/SystemCalls.h"
 
 #include "platform/Backend.h"
+#include "platform/Forms.h"
 
-std::uint32_t GetTickCount() { return platform::backend().tickCount(); }
+// The game's clock, which stands still while the player has paused.
+std::uint32_t GetTickCount() { return Application ? Application->GameTickCount() : platform::backend().tickCount(); }
 
 std::int16_t GetKeyState(int vk) {
     return platform::backend().keyHeld(vk) ? static_cast<std::int16_t>(-128) : static_cast<std::int16_t>(0);
