@@ -14,8 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     unsigned keys = data[0] & platform::AllChoiceKeys;
     ScreenChoices wanted;
-    wanted.fullscreen = (data[0] & 8) != 0;
-    wanted.mute = (data[0] & 16) != 0;
+    wanted.fullscreen = (data[0] & 16) != 0;
+    wanted.mute = (data[0] & 32) != 0;
+    wanted.autopause = (data[0] & 64) != 0;
     wanted.scale = data[1] % (ScreenChoices::MaxScale + 1);
     const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
 
@@ -32,6 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (keys & platform::ScaleKey) expected.scale = wanted.scale;
     if (keys & platform::FullscreenKey) expected.fullscreen = wanted.fullscreen;
     if (keys & platform::MuteKey) expected.mute = wanted.mute;
+    if (keys & platform::AutopauseKey) expected.autopause = wanted.autopause;
     if (after != expected) __builtin_trap();
     if (badAfter.size() > badBefore.size()) __builtin_trap();
 

@@ -13,6 +13,8 @@ struct CommandLineResult {
     bool noFullscreen = false;
     bool mute = false;
     bool noMute = false;
+    bool autopause = false;
+    bool noAutopause = false;
 };
 
 // Reads argv[1..]; help and version go to out, mistakes to err.

@@ -27,6 +27,8 @@ int ReadStartupChoices(int argc, char** argv, platform::ChoiceKeeper& keeper, pl
     if (options.noMute) choices.mute = false;
     if (options.fullscreen) choices.fullscreen = true;
     if (options.mute) choices.mute = true;
+    if (options.noAutopause) choices.autopause = false;
+    if (options.autopause) choices.autopause = true;
     // An option is the player's choice too; only what it changed is written.
     keeper.keep(choices);
     return -1;

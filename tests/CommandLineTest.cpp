@@ -84,9 +84,26 @@ TEST(CommandLine, EachCasePrintsWhereItShouldAndExitsAsItShould) {
 
 TEST(CommandLine, HelpListsEveryOptionAndTheControls) {
     Parsed r = parse({"--help"});
-    for (const char* part : {"-h, --help", "--version", "--scale N", "--fullscreen", "--no-fullscreen", "--mute",
-                             "--no-mute", "fit:", "Controls:", "F11, Alt+Enter", "game pad", "Start: fullscreen",
-                             "settings.ini", "EASY, NORMAL or HARD", "Left, Right", "close the window to quit"})
+    for (const char* part : {"-h, --help",
+                             "--version",
+                             "--scale N",
+                             "--fullscreen",
+                             "--no-fullscreen",
+                             "--mute",
+                             "--no-mute",
+                             "fit:",
+                             "Controls:",
+                             "F11, Alt+Enter",
+                             "game pad",
+                             "Start: pause",
+                             "Back (Select): fullscreen",
+                             "--no-autopause",
+                             "P, Pause",
+                             "Esc",
+                             "settings.ini",
+                             "EASY, NORMAL or HARD",
+                             "Left, Right",
+                             "close the window to quit"})
         EXPECT_TRUE(contains(r.out, part)) << "missing: " << part << "\n" << r.out;
     std::istringstream lines(r.out);
     for (std::string line; std::getline(lines, line);) EXPECT_LE(line.size(), 100u) << line;

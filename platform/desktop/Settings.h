@@ -14,8 +14,9 @@ struct ScreenChoices {
     int scale = 1;  // pixels per field pixel in a window, or AutoScale or FitScale
     bool fullscreen = false;
     bool mute = false;
+    bool autopause = true;  // pause when the window loses the player
     bool operator==(const ScreenChoices& o) const {
-        return scale == o.scale && fullscreen == o.fullscreen && mute == o.mute;
+        return scale == o.scale && fullscreen == o.fullscreen && mute == o.mute && autopause == o.autopause;
     }
     bool operator!=(const ScreenChoices& o) const { return !(*this == o); }
 };
@@ -34,7 +35,7 @@ std::string settingsPlace();
 bool loadSettings(const std::string& path, ScreenChoices& out, std::string& problem);
 
 // Our values, one bit each.
-enum ChoiceKey : unsigned { ScaleKey = 1, FullscreenKey = 2, MuteKey = 4, AllChoiceKeys = 7 };
+enum ChoiceKey : unsigned { ScaleKey = 1, FullscreenKey = 2, MuteKey = 4, AutopauseKey = 8, AllChoiceKeys = 15 };
 unsigned differingKeys(const ScreenChoices& a, const ScreenChoices& b);
 
 // Makes the file at `path`, as it is on disk now, hold the values of

@@ -26,6 +26,7 @@ constexpr Entry Entries[] = {
     {ScaleKey, "screen", "scale"},
     {FullscreenKey, "screen", "fullscreen"},
     {MuteKey, "sound", "mute"},
+    {AutopauseKey, "game", "autopause"},
 };
 
 // A value may carry a comment after it, as people write them in INI files:
@@ -66,6 +67,8 @@ bool parseValue(ChoiceKey key, const char* value, ScreenChoices& out) {
             return parseFlag(v, out.fullscreen);
         case MuteKey:
             return parseFlag(v, out.mute);
+        case AutopauseKey:
+            return parseFlag(v, out.autopause);
         default:
             return false;
     }
@@ -83,6 +86,8 @@ std::string wordFor(ChoiceKey key, const ScreenChoices& c) {
             return scaleName(c.scale);
         case FullscreenKey:
             return c.fullscreen ? "true" : "false";
+        case AutopauseKey:
+            return c.autopause ? "true" : "false";
         default:
             return c.mute ? "true" : "false";
     }

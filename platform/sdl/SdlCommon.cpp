@@ -20,7 +20,10 @@ bool SdlBackendBase::pollEvent(InputEvent& out) {
     SDL_Event e;
     while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
         bool anywhere = false;
-        if (filter(e, anywhere)) continue;
+        if (filter(e, anywhere)) {
+            if (taken(out)) return true;
+            continue;
+        }
         if (translateEvent(e, out)) {
             out.anywhere = anywhere;
             return true;

@@ -28,6 +28,8 @@ protected:
     // An event the backend takes for itself before the game sees it; it may
     // mark a move as one the window answers anywhere (InputEvent::anywhere).
     virtual bool filter(SDL_Event&, bool& /*anywhere*/) { return false; }
+    // Input the filter made of an event it took (the pause key, a lost focus).
+    virtual bool taken(InputEvent&) { return false; }
     virtual bool muted() const { return false; }
     // The composed field pixels as a surface, made again only when they move.
     SDL_Surface* frameSurface(const std::uint32_t* pixels, int width, int height, int pitch);
