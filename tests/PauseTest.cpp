@@ -145,7 +145,9 @@ TEST_F(Pause, NoPauseInTheMenuOrOnTheResultPicture) {
             hb->push(e);
             runFor(300);
             EXPECT_FALSE(Application->Paused()) << (result ? "result" : "menu");
-            if (!result) EXPECT_NE(MenuFrame, frame) << "the menu steps on";
+            if (!result) {
+                EXPECT_NE(MenuFrame, frame) << "the menu steps on";
+            }
         }
         if (result) {
             hb->click(250, 200);
