@@ -5,7 +5,6 @@
 // also shows a path in UTF-8 working.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -34,7 +33,8 @@ inline ScreenChoices choices(int scale, bool fullscreen, bool mute, bool calm = 
 
 inline std::string describe(const ScreenChoices& c) {
     return "scale " + std::to_string(c.scale) + (c.fullscreen ? ", fullscreen" : ", window") +
-           (c.mute ? ", mute" : ", sound") + (c.calm ? ", calm" : "") + (c.barStays ? ", bar stays" : "");
+           (c.mute ? ", mute" : ", sound") + (c.calm ? ", calm" : "") + (c.barStays ? ", bar stays" : "") +
+           (c.autopause ? "" : ", no autopause");
 }
 
 inline std::filesystem::path fsPath(const std::string& utf8) { return std::filesystem::u8path(utf8); }

@@ -354,6 +354,36 @@ TEST_F(Settings, TheDefaultScaleIsNotWrittenByALaterChoice) {
     EXPECT_TRUE(said.empty()) << saidText();
 }
 
+// The automatic pause is on until the player says otherwise, and then stays
+// as the player left it, start after start.
+TEST_F(Settings, TheAutomaticPauseIsRemembered) {
+    struct Case {
+        std::vector<const char*> args;
+        bool autopause;
+        const char* after;  // the file afterwards; null: no file
+    };
+    const Case cases[] = {
+        {{}, true, nullptr},
+        {{"--no-autopause"}, false, "[game]\nautopause = false\n"},
+        {{}, false, "[game]\nautopause = false\n"},
+        {{"--no-autopause", "--autopause"}, true, "[game]\nautopause = true\n"},
+        {{"--mute"}, true, "[game]\nautopause = true\n\n[sound]\nmute = true\n"},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const char* a : c.args) name += std::string(" ") + a;
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices got;
+        ASSERT_EQ(start(c.args, k, got), -1) << name;
+        EXPECT_EQ(got.autopause, c.autopause) << name;
+        EXPECT_EQ(exists(path), c.after != nullptr) << name;
+        if (c.after) {
+            EXPECT_EQ(read(), std::string("# Morvane remembers the window and sound choices here.\n") + c.after)
+                << name;
+        }
+    }
+}
+
 TEST_F(Settings, ASaveChangesOnlyTheValueThatChanged) {
     struct Case {
         const char* what;
