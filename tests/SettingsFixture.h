@@ -5,6 +5,7 @@
 // also shows a path in UTF-8 working.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -67,6 +68,12 @@ protected:
         std::ofstream(fsPath(where), std::ios::binary) << text;
     }
     std::string read() { return readAt(path); }
+    // The file with its line ends as on Unix: a new one on Windows has CRLF.
+    std::string readLines() {
+        std::string text = read();
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    }
     static std::string readAt(const std::string& where) {
         std::ifstream in(fsPath(where), std::ios::binary);
         std::stringstream s;

@@ -291,7 +291,8 @@ TEST_F(Settings, TheCalmChoiceIsKeptUntilAnOptionSaysOtherwise) {
         ScreenChoices got;
         ASSERT_EQ(start(s.args, k, got), -1) << name;
         EXPECT_EQ(got.calm, s.calm) << name;
-        EXPECT_EQ(read(), "# Morvane remembers the window and sound choices here.\n" + std::string(s.after)) << name;
+        EXPECT_EQ(readLines(), "# Morvane remembers the window and sound choices here.\n" + std::string(s.after))
+            << name;
     }
     write("[Screen]\nCalm = Yes ; the faces\n");
     ScreenChoices c;
@@ -378,7 +379,7 @@ TEST_F(Settings, TheAutomaticPauseIsRemembered) {
         EXPECT_EQ(got.autopause, c.autopause) << name;
         EXPECT_EQ(exists(path), c.after != nullptr) << name;
         if (c.after) {
-            EXPECT_EQ(read(), std::string("# Morvane remembers the window and sound choices here.\n") + c.after)
+            EXPECT_EQ(readLines(), std::string("# Morvane remembers the window and sound choices here.\n") + c.after)
                 << name;
         }
     }
