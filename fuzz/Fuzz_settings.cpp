@@ -12,11 +12,17 @@ using platform::ScreenChoices;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) return 0;
+    // The first byte's low bits are the keys to save, its two high bits and
+    // the second byte the values; no bit does two jobs.
+    static_assert(platform::AllChoiceKeys < 64, "the keys would share bits with the values");
     unsigned keys = data[0] & platform::AllChoiceKeys;
     ScreenChoices wanted;
-    wanted.fullscreen = (data[0] & 8) != 0;
-    wanted.mute = (data[0] & 16) != 0;
-    wanted.scale = data[1] % (ScreenChoices::MaxScale + 1);
+    wanted.fullscreen = (data[0] & 64) != 0;
+    wanted.mute = (data[0] & 128) != 0;
+    wanted.scale = (data[1] & 31) % (ScreenChoices::MaxScale + 1);
+    wanted.calm = (data[1] & 32) != 0;
+    wanted.barStays = (data[1] & 64) != 0;
+    wanted.autopause = (data[1] & 128) != 0;
     const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
 
     ScreenChoices before;
@@ -32,6 +38,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (keys & platform::ScaleKey) expected.scale = wanted.scale;
     if (keys & platform::FullscreenKey) expected.fullscreen = wanted.fullscreen;
     if (keys & platform::MuteKey) expected.mute = wanted.mute;
+    if (keys & platform::CalmKey) expected.calm = wanted.calm;
+    if (keys & platform::BarStaysKey) expected.barStays = wanted.barStays;
+    if (keys & platform::AutopauseKey) expected.autopause = wanted.autopause;
     if (after != expected) __builtin_trap();
     if (badAfter.size() > badBefore.size()) __builtin_trap();
 

@@ -98,6 +98,18 @@ const Option Options[] = {
          r.noBarStays = true;
          return true;
      }},
+    {nullptr, "--no-autopause", nullptr, "do not pause when the window loses focus or is minimised",
+     [](const char*, std::ostream&, CommandLineResult& r) {
+         r.autopause = false;
+         r.noAutopause = true;
+         return true;
+     }},
+    {nullptr, "--autopause", nullptr, "pause when the window loses focus or is minimised (the default)",
+     [](const char*, std::ostream&, CommandLineResult& r) {
+         r.autopause = true;
+         r.noAutopause = false;
+         return true;
+     }},
     {"-h", "--help", nullptr, "print this help and the controls, then exit",
      [](const char*, std::ostream& out, CommandLineResult& r) {
          PrintHelp(out);
@@ -122,10 +134,12 @@ const std::pair<const char*, const char*> Controls[] = {
     {"Enter, Space", "click where the pointer is: launch the ball, leave the result picture"},
     {"F11, Alt+Enter", "switch fullscreen on and off"},
     {"M", "switch the sound off and on"},
+    {"P, Pause", "pause the game and go on; any click goes on too"},
+    {"Esc", "leave fullscreen; in a window, pause the game"},
     {"game pad",
      "d-pad or left stick: Left and Right; right stick: the pointer;\n"
      "A (Cross): click; X, Y, B (Square, Triangle, Circle): EASY,\n"
-     "NORMAL, HARD; Start: fullscreen"},
+     "NORMAL, HARD; Start: pause; Back (Select): fullscreen"},
 };
 
 std::string OptionNames(const Option& o) {
@@ -156,7 +170,7 @@ void PrintHelp(std::ostream& out) {
     out << "\nControls:\n";
     for (const auto& [keys, what] : Controls) PrintRow(out, column, keys, what);
     out << "  click the result picture to return to the menu; close the window to quit\n"
-        << "\nThe last scale, fullscreen, sound, calm and bar choices are kept in\n"
+        << "\nThe last scale, fullscreen, sound, calm, bar and autopause choices are kept in\n"
         << platform::settingsPlace() << " and used\n"
         << "at the next start unless an option says otherwise.\n";
 }

@@ -19,6 +19,8 @@ struct CommandLineResult {
     bool noCalm = false;
     bool barStays = false;
     bool noBarStays = false;
+    bool autopause = false;
+    bool noAutopause = false;
 };
 
 // Reads argv[1..]; help and version go to out, mistakes to err.

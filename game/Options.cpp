@@ -34,6 +34,8 @@ int ReadStartupChoices(int argc, char** argv, platform::ChoiceKeeper& keeper, pl
     if (options.calm) choices.calm = true;
     if (options.barStays) choices.barStays = true;
     if (options.noBarStays) choices.barStays = false;
+    if (options.noAutopause) choices.autopause = false;
+    if (options.autopause) choices.autopause = true;
     // An option is the player's choice too; only what it changed is written,
     // and a scale it names even where it is the one the game would take: a
     // start with --default-scale must find it chosen.

@@ -15,7 +15,10 @@ namespace platform {
 struct InputEvent {
     // Stop: the system asks the program to end now (a signal), even mid-pause.
     // KeyDown, KeyUp: a key the window may take for a click (TForm::KeyClicks).
-    enum class Kind { MouseDown, MouseUp, MouseMove, Expose, Close, Stop, KeyDown, KeyUp };
+    // Pause: the player's pause key or button, which also resumes. Away: the
+    // window lost the player (focus, minimised, a hidden page), with the
+    // automatic pause on.
+    enum class Kind { MouseDown, MouseUp, MouseMove, Expose, Close, Stop, KeyDown, KeyUp, Pause, Away };
     Kind kind = Kind::Expose;
     int x = 0;
     int y = 0;
@@ -80,6 +83,8 @@ public:
     virtual void holdSound(bool) {}
     // The player's calm choice: each brick's face holds its expression longer.
     virtual bool calmFaces() { return false; }
+    // The player's pause began or ended: say so, and how to go on.
+    virtual void showPaused(bool) {}
 };
 
 struct ScreenChoices;

@@ -183,8 +183,11 @@ void TApplication::pump() {
     }
     bool stop = false;
     while (b.pollEvent(ev)) {
+        if (takePauseInput(ev)) continue;
         switch (ev.kind) {
             case platform::InputEvent::Kind::Close:
+                // A close lets a running pause of the game end, as designed: not while the clock stands.
+                if (paused_) setPaused(false);
                 Terminate();
                 break;
             case platform::InputEvent::Kind::Stop:
@@ -192,6 +195,11 @@ void TApplication::pump() {
                 stop = true;
                 break;
             case platform::InputEvent::Kind::Expose:
+                // Paused, the window shows again what it showed: the game draws nothing.
+                if (paused_) {
+                    if (mainForm_) mainForm_->dirty_.AddAll(mainForm_->clientWidth_, mainForm_->clientHeight_);
+                    break;
+                }
                 if (ev.width > 0 && ev.height > 0) {
                     postPaint(TRect{ev.x, ev.y, ev.x + ev.width, ev.y + ev.height});
                 } else {
@@ -212,7 +220,8 @@ void TApplication::pump() {
         }
     }
     if (stop && handlerDepth_ > 0) throw StopNow{};
-    std::uint32_t now = b.tickCount();
+    if (paused_) return;
+    std::uint32_t now = GameTickCount();
     for (TTimer* t : timers_) {
         if (!t->enabled_ || t->interval_ == 0 || t->pending_) continue;
         if (static_cast<std::int32_t>(now - t->nextDue_) < 0) continue;
@@ -255,6 +264,8 @@ void TApplication::runHandler(Handler&& handler) {
 // one); then timers. A timer due at the same moment as a repaint must draw
 // after it, or the repaint erases what the timer drew.
 bool TApplication::dispatchOne() {
+    // What was queued before the pause waits for the resume.
+    if (paused_) return false;
     auto input =
         std::find_if(queue_.begin(), queue_.end(), [](const Message& m) { return m.kind == Message::Kind::Input; });
     if (input == queue_.end() && paintPending_) {
@@ -457,6 +468,11 @@ void TApplication::Step() {
     pump();
     // A close ends the loop here: no handler and no tick runs after it.
     if (terminated_) return;
+    if (paused_) {
+        present();
+        rest(std::nullopt);
+        return;
+    }
     if (dispatchOne()) {
         present();
         return;
@@ -472,7 +488,7 @@ void TApplication::Step() {
     std::optional<std::uint32_t> until;
     // A handler that asks to be called again and says nothing more gets the
     // processor back within a millisecond, without spinning in between.
-    if (!done) until = idleAgainAt_ ? *idleAgainAt_ : platform::backend().tickCount() + 1;
+    if (!done) until = idleAgainAt_ ? *idleAgainAt_ : GameTickCount() + 1;
     idleAgainAt_.reset();
     if (!terminated_) rest(until);
 }
@@ -480,12 +496,66 @@ void TApplication::Step() {
 // Sleeps until the given tick count, the next timer or the next event. A pause
 // after a close still sleeps: it lasts its length, and spinning would not end it sooner.
 void TApplication::rest(std::optional<std::uint32_t> until) {
-    if (!queue_.empty() || paintPending_) return;
     platform::Backend& b = platform::backend();
-    std::uint32_t now = b.tickCount();
+    // Paused, nothing is due until the player comes back: what is queued waits.
+    if (paused_) {
+        b.waitUntil(std::nullopt);
+        return;
+    }
+    if (!queue_.empty() || paintPending_) return;
+    std::uint32_t now = GameTickCount();
     std::uint32_t timer = msUntilNextTimer(now);
     if (timer != UINT32_MAX && (!until || static_cast<std::int32_t>(now + timer - *until) < 0)) until = now + timer;
+    // The game's ticks are the backend's less the time spent paused.
+    if (until) until = *until + heldMs_;
     b.waitUntil(until);
+}
+
+std::uint32_t TApplication::GameTickCount() {
+    return (paused_ ? pausedAt_ : platform::backend().tickCount()) - heldMs_;
+}
+
+bool TApplication::takePauseInput(const platform::InputEvent& ev) {
+    using K = platform::InputEvent::Kind;
+    // A game is on (the tick in the idle slot) or a handler waits in a pause of its own.
+    const bool offered = static_cast<bool>(OnIdle) || handlerDepth_ > 0;
+    switch (ev.kind) {
+        case K::Pause:
+            if (paused_ || offered) setPaused(!paused_);
+            return true;
+        case K::Away:
+            if (!paused_ && offered) setPaused(true);
+            return true;
+        case K::MouseDown:
+            if (!paused_) return false;
+            // The click that resumes is the player's answer, not a press in the game.
+            setPaused(false);
+            swallowRelease_ = true;
+            return true;
+        case K::MouseUp:
+            if (paused_) return true;
+            if (!swallowRelease_) return false;
+            swallowRelease_ = false;
+            return true;
+        case K::MouseMove:
+            return paused_;
+        default:
+            return false;
+    }
+}
+
+void TApplication::setPaused(bool on) {
+    if (on == paused_) return;
+    platform::Backend& b = platform::backend();
+    if (on) {
+        pausedAt_ = b.tickCount();
+        paused_ = true;
+        b.playSound(nullptr, 0);
+    } else {
+        heldMs_ += b.tickCount() - pausedAt_;
+        paused_ = false;
+    }
+    b.showPaused(on);
 }
 
 void TApplication::ProcessMessages() {

@@ -168,6 +168,12 @@ public:
     // The whole client area as the player sees it, XRGB rows of ClientWidth pixels.
     std::vector<std::uint32_t> ComposedScreen();
     bool PaintPending() const { return paintPending_; }
+    // The player's pause: the game's clock stands still, no tick, timer or
+    // paint runs and input other than resuming is dropped. Offered while a
+    // game is on and in a handler's pause, not in the menu or on a result.
+    bool Paused() const { return paused_; }
+    // The backend's clock less the time spent paused: what GetTickCount gives.
+    std::uint32_t GameTickCount();
     std::size_t QueuedMessages() const { return queue_.size(); }
 
 private:
@@ -196,6 +202,9 @@ private:
     std::uint32_t msUntilNextTimer(std::uint32_t now) const;
     void rest(std::optional<std::uint32_t> until);
     void removeTimer(TTimer* t);
+    // A pause or resume asked by the player's input; true when it was used up.
+    bool takePauseInput(const platform::InputEvent& ev);
+    void setPaused(bool on);
     // A repaint of the whole client (Invalidate, a whole expose).
     void postPaint() {
         paintPending_ = true;
@@ -230,6 +239,10 @@ private:
     };
     std::vector<HeldKey> keysDown_;
     platform::SurfacePtr frame_;
+    bool paused_ = false;
+    bool swallowRelease_ = false;  // the release of the click that resumed
+    std::uint32_t pausedAt_ = 0;   // the backend's clock when the pause began
+    std::uint32_t heldMs_ = 0;     // all the time spent paused so far
 };
 
 extern TApplication* Application;

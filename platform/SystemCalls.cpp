@@ -1,8 +1,10 @@
 #include "platform/SystemCalls.h"
 
 #include "platform/Backend.h"
+#include "platform/Forms.h"
 
-std::uint32_t GetTickCount() { return platform::backend().tickCount(); }
+// The game's clock, which stands still while the player has paused.
+std::uint32_t GetTickCount() { return Application ? Application->GameTickCount() : platform::backend().tickCount(); }
 
 bool CalmFaces() { return platform::backend().calmFaces(); }
 

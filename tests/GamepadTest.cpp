@@ -1,6 +1,6 @@
 // A game pad alone plays the whole game: its d-pad and left stick are the
-// arrow keys, its right stick moves the pointer, its south button clicks and
-// Start switches fullscreen. The pads are SDL's virtual ones, plugged in and
+// arrow keys, its right stick moves the pointer, its south button clicks,
+// Start pauses and Back (Select) switches fullscreen. The pads are SDL's virtual ones, plugged in and
 // out while the game runs.
 #include <SDL.h>
 
@@ -140,6 +140,15 @@ TEST_F(PadGame, AWholeGameFromThePadAlone) {
         lastDy = F().BallDY;
     }
     EXPECT_EQ(returned, 2) << "the d-pad returns the ball";
+    // Start pauses: the ball stands where it was until Start again.
+    press(SDL_CONTROLLER_BUTTON_START);
+    ASSERT_TRUE(Application->Paused()) << "Start paused the game";
+    const int ballX = F().BallX, ballY = F().BallY;
+    runFor(2000);
+    EXPECT_EQ(F().BallX, ballX) << "the ball stands still";
+    EXPECT_EQ(F().BallY, ballY) << "the ball stands still";
+    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(Application->Paused()) << "Start went on";
     // The left stick moves the bar as well.
     dpad(0);
     pad->axis(SDL_CONTROLLER_AXIS_LEFTX, -32767);
@@ -158,8 +167,11 @@ TEST_F(PadGame, AWholeGameFromThePadAlone) {
     EXPECT_EQ(GameMode, 0) << "the south button took the result picture away";
 
     press(SDL_CONTROLLER_BUTTON_START);
-    EXPECT_TRUE(sb->screen.fullscreen()) << "Start switched fullscreen";
-    press(SDL_CONTROLLER_BUTTON_START);
+    EXPECT_FALSE(Application->Paused()) << "no pause on the menu";
+    EXPECT_FALSE(sb->screen.fullscreen()) << "Start leaves fullscreen as it was";
+    press(SDL_CONTROLLER_BUTTON_BACK);
+    EXPECT_TRUE(sb->screen.fullscreen()) << "Back switched fullscreen";
+    press(SDL_CONTROLLER_BUTTON_BACK);
     EXPECT_FALSE(sb->screen.fullscreen()) << "and back";
 }
 
@@ -320,10 +332,16 @@ TEST(PadDesktop, TheBackendHandsThePadToTheGame) {
     EXPECT_GT(count, 3);
     EXPECT_TRUE(onward) << "never back";
     EXPECT_GT(lastX, 270) << "the right stick moved the pointer right";
+    pad.button(SDL_CONTROLLER_BUTTON_BACK, true);
+    drain(got);
+    ASSERT_EQ(reported.size(), 1u) << "Back switched fullscreen";
+    EXPECT_TRUE(reported[0].fullscreen);
     pad.button(SDL_CONTROLLER_BUTTON_START, true);
     drain(got);
-    ASSERT_EQ(reported.size(), 1u) << "Start switched fullscreen";
-    EXPECT_TRUE(reported[0].fullscreen);
+    EXPECT_EQ(std::count_if(got.begin(), got.end(),
+                            [](const platform::InputEvent& e) { return e.kind == platform::InputEvent::Kind::Pause; }),
+              1)
+        << "Start is the pause key";
     bool pressed = false, released = false;
     for (const auto& ev : got) {
         if (ev.kind == platform::InputEvent::Kind::MouseDown) pressed = ev.button == mbLeft && ev.x == 250;

@@ -47,7 +47,10 @@ public:
         SDL_Event e;
         while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             bool anywhere = false;
-            if (screen.filter(e, anywhere)) continue;
+            if (screen.filter(e, anywhere)) {
+                if (screen.taken(ev)) return true;
+                continue;
+            }
             platform::InputEvent in;
             if (!platform::translateEvent(e, in)) continue;
             in.anywhere = anywhere;

@@ -34,7 +34,8 @@ inline ScreenChoices choices(int scale, bool fullscreen, bool mute, bool calm = 
 
 inline std::string describe(const ScreenChoices& c) {
     return "scale " + std::to_string(c.scale) + (c.fullscreen ? ", fullscreen" : ", window") +
-           (c.mute ? ", mute" : ", sound") + (c.calm ? ", calm" : "") + (c.barStays ? ", bar stays" : "");
+           (c.mute ? ", mute" : ", sound") + (c.calm ? ", calm" : "") + (c.barStays ? ", bar stays" : "") +
+           (c.autopause ? "" : ", no autopause");
 }
 
 inline std::filesystem::path fsPath(const std::string& utf8) { return std::filesystem::u8path(utf8); }
@@ -67,6 +68,12 @@ protected:
         std::ofstream(fsPath(where), std::ios::binary) << text;
     }
     std::string read() { return readAt(path); }
+    // The file with its line ends as on Unix: a new one on Windows has CRLF.
+    std::string readLines() {
+        std::string text = read();
+        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+        return text;
+    }
     static std::string readAt(const std::string& where) {
         std::ifstream in(fsPath(where), std::ios::binary);
         std::stringstream s;

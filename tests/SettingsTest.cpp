@@ -1,7 +1,6 @@
 // The remembered choices: reading a file a person may have written by hand,
 // changing only the value the player changed, and never losing the rest.
 // What only one system has is in SettingsPosixTest.cpp and SettingsWindowsTest.cpp.
-#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -292,10 +291,8 @@ TEST_F(Settings, TheCalmChoiceIsKeptUntilAnOptionSaysOtherwise) {
         ScreenChoices got;
         ASSERT_EQ(start(s.args, k, got), -1) << name;
         EXPECT_EQ(got.calm, s.calm) << name;
-        // A file the game makes has the system's line ends: CR LF on Windows.
-        std::string text = read();
-        text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
-        EXPECT_EQ(text, "# Morvane remembers the window and sound choices here.\n" + std::string(s.after)) << name;
+        EXPECT_EQ(readLines(), "# Morvane remembers the window and sound choices here.\n" + std::string(s.after))
+            << name;
     }
     write("[Screen]\nCalm = Yes ; the faces\n");
     ScreenChoices c;
@@ -356,6 +353,36 @@ TEST_F(Settings, TheDefaultScaleIsNotWrittenByALaterChoice) {
         << "the fullscreen press is kept, the scale nobody chose is not:\n"
         << read();
     EXPECT_TRUE(said.empty()) << saidText();
+}
+
+// The automatic pause is on until the player says otherwise, and then stays
+// as the player left it, start after start.
+TEST_F(Settings, TheAutomaticPauseIsRemembered) {
+    struct Case {
+        std::vector<const char*> args;
+        bool autopause;
+        const char* after;  // the file afterwards; null: no file
+    };
+    const Case cases[] = {
+        {{}, true, nullptr},
+        {{"--no-autopause"}, false, "[game]\nautopause = false\n"},
+        {{}, false, "[game]\nautopause = false\n"},
+        {{"--no-autopause", "--autopause"}, true, "[game]\nautopause = true\n"},
+        {{"--mute"}, true, "[game]\nautopause = true\n\n[sound]\nmute = true\n"},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const char* a : c.args) name += std::string(" ") + a;
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices got;
+        ASSERT_EQ(start(c.args, k, got), -1) << name;
+        EXPECT_EQ(got.autopause, c.autopause) << name;
+        EXPECT_EQ(exists(path), c.after != nullptr) << name;
+        if (c.after) {
+            EXPECT_EQ(readLines(), std::string("# Morvane remembers the window and sound choices here.\n") + c.after)
+                << name;
+        }
+    }
 }
 
 TEST_F(Settings, ASaveChangesOnlyTheValueThatChanged) {

@@ -97,7 +97,7 @@ if (screen.orientation) screen.orientation.addEventListener('change', layout);
 })();
 
 // Fullscreen: the game and its buttons take the screen, then fit it.
-// Browsers go fullscreen only just after a click, tap or key (a pad's Start
+// Browsers go fullscreen only just after a click, tap or key (a pad's Back
 // is none of them): without one, it is not asked for.
 fullscreenButton.hidden = !document.fullscreenEnabled;
 function toggleFullscreen() {
@@ -150,7 +150,11 @@ function setCalm(on) {
 }
 calmButton.addEventListener('click', function () { setCalm(!Module.morvane.calm); });
 window.addEventListener('keydown', function (e) {
-  if (e.key.toLowerCase() === 'm' && !e.ctrlKey && !e.altKey && !e.metaKey && !e.repeat) setSound(!soundOn);
+  if (e.ctrlKey || e.altKey || e.metaKey || e.repeat) return;
+  if (e.key.toLowerCase() === 'm') setSound(!soundOn);
+  // P or Pause pauses a game and goes on; Esc too, where it does not leave fullscreen.
+  var pause = e.key.toLowerCase() === 'p' || e.key === 'Pause' || (e.key === 'Escape' && !document.fullscreenElement);
+  if (pause && Module.morvane.pause) Module.morvane.pause();
 }, true);
 
 var Module = {
@@ -180,7 +184,7 @@ var Module = {
   //
   // Set by the page before the program starts:
   //   onOpened()      the game has set up its canvas;
-  //   onFullscreen()  the fullscreen switch (a pad's Start);
+  //   onFullscreen()  the fullscreen switch (a pad's Back);
   //   calm            whether the player chose calm faces.
   // Set by the program when it opens the field:
   //   surface         what to resize: the canvas, or the OffscreenCanvas it

@@ -119,6 +119,7 @@ bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
     if (pads_ && padKey(e, key)) e = key;
     if (pads_ && pads_->take(e, action)) {
         if (action == Gamepads::Action::Fullscreen) toggleFullscreen();
+        if (action == Gamepads::Action::Pause) taken_ = InputEvent::Kind::Pause;
         if (action != Gamepads::Action::Press && action != Gamepads::Action::Release) return true;
         e = padButton(action == Gamepads::Action::Press);
     }
@@ -144,11 +145,19 @@ bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
             Uint16 mod = e.key.keysym.mod;
             bool alt = (mod & KMOD_ALT) != 0;
             bool screenKey = k == SDLK_F11 || (alt && (k == SDLK_RETURN || k == SDLK_KP_ENTER));
-            bool soundKey = k == SDLK_m && !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI));
-            if (!screenKey && !soundKey) return false;
+            bool plain = !(mod & (KMOD_CTRL | KMOD_ALT | KMOD_GUI));
+            bool soundKey = k == SDLK_m && plain;
+            // Esc leaves fullscreen, as everywhere; in a window it pauses.
+            bool leaveKey = k == SDLK_ESCAPE && plain && choices_.fullscreen;
+            bool pauseKey = ((k == SDLK_p || k == SDLK_ESCAPE) && plain) || k == SDLK_PAUSE;
+            if (!screenKey && !soundKey && !pauseKey) return false;
             // A key held down toggles once, not at the keyboard's repeat rate.
             if (e.key.repeat) return true;
-            if (screenKey) {
+            if (leaveKey) {
+                toggleFullscreen();
+            } else if (pauseKey) {
+                taken_ = InputEvent::Kind::Pause;
+            } else if (screenKey) {
                 toggleFullscreen();
             } else {
                 toggleMute();
@@ -156,6 +165,12 @@ bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
             return true;
         }
         case SDL_WINDOWEVENT:
+            // The player went to another window or put this one away: a ball
+            // must not be lost meanwhile. Only the player's own input resumes.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                if (choices_.autopause) taken_ = InputEvent::Kind::Away;
+                return true;
+            }
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
                 if (fieldW_ > 0) view_ = Viewport::letterbox(e.window.data1, e.window.data2, fieldW_, fieldH_, rule());
                 refresh();
@@ -391,6 +406,23 @@ void SdlScreen::toggleFullscreen() {
     choices_.fullscreen = on;
     refresh();
     if (changed_) changed_(choices_);
+}
+
+bool SdlScreen::taken(InputEvent& out) {
+    if (!taken_) return false;
+    out = InputEvent{*taken_};
+    taken_.reset();
+    return true;
+}
+
+void SdlScreen::showPaused(bool on) {
+    if (!window_) return;
+    if (on) {
+        caption_ = SDL_GetWindowTitle(window_);
+        SDL_SetWindowTitle(window_, (caption_ + " - paused: P, Esc, a click or Start goes on").c_str());
+    } else if (!caption_.empty()) {
+        SDL_SetWindowTitle(window_, caption_.c_str());
+    }
 }
 
 void SdlScreen::toggleMute() {

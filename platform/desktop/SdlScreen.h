@@ -10,8 +10,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <vector>
 
+#include "platform/Backend.h"
 #include "platform/SdlPtrs.h"
 #include "platform/Types.h"
 #include "platform/desktop/Settings.h"
@@ -73,6 +76,11 @@ public:
     void padPointer(int& x, int& y) const;
     int padCount() const { return pads_ ? pads_->count() : 0; }
 
+    // The pause key or a lost window the filter took, once.
+    bool taken(InputEvent& out);
+    // The player's pause began or ended.
+    void showPaused(bool on);
+
     bool muted() const { return choices_.mute; }
     bool fullscreen() const { return choices_.fullscreen; }
     const ScreenChoices& choices() const { return choices_; }
@@ -126,7 +134,9 @@ private:
     int sentX_ = -1;  // where the pad last put the pointer, in window pixels
     int sentY_ = -1;
     std::vector<SDL_Point> placed_;  // the places not yet reported back
-    bool warpReported_ = false;      // the pad moves the system's pointer, which reports the move
+    std::optional<InputEvent::Kind> taken_;
+    std::string caption_;        // the window's own title, while paused
+    bool warpReported_ = false;  // the pad moves the system's pointer, which reports the move
 };
 
 }  // namespace platform

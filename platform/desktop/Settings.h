@@ -17,9 +17,10 @@ struct ScreenChoices {
     bool calm = false;  // each brick's face changes expression at most three times a second
     // The bar stays where the keys or a pad left it until the pointer moves.
     bool barStays = false;
+    bool autopause = true;  // pause when the window loses the player
     bool operator==(const ScreenChoices& o) const {
         return scale == o.scale && fullscreen == o.fullscreen && mute == o.mute && calm == o.calm &&
-               barStays == o.barStays;
+               barStays == o.barStays && autopause == o.autopause;
     }
     bool operator!=(const ScreenChoices& o) const { return !(*this == o); }
 };
@@ -44,7 +45,8 @@ enum ChoiceKey : unsigned {
     MuteKey = 4,
     CalmKey = 8,
     BarStaysKey = 16,
-    AllChoiceKeys = 31
+    AutopauseKey = 32,
+    AllChoiceKeys = 63
 };
 unsigned differingKeys(const ScreenChoices& a, const ScreenChoices& b);
 

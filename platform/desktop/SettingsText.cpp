@@ -24,7 +24,7 @@ struct Entry {
 };
 constexpr Entry Entries[] = {
     {ScaleKey, "screen", "scale"}, {FullscreenKey, "screen", "fullscreen"}, {MuteKey, "sound", "mute"},
-    {CalmKey, "screen", "calm"},   {BarStaysKey, "controls", "bar_stays"},
+    {CalmKey, "screen", "calm"},   {BarStaysKey, "controls", "bar_stays"},  {AutopauseKey, "game", "autopause"},
 };
 
 // A value may carry a comment after it, as people write them in INI files:
@@ -69,6 +69,8 @@ bool parseValue(ChoiceKey key, const char* value, ScreenChoices& out) {
             return parseFlag(v, out.calm);
         case BarStaysKey:
             return parseFlag(v, out.barStays);
+        case AutopauseKey:
+            return parseFlag(v, out.autopause);
         default:
             return false;
     }
@@ -90,6 +92,8 @@ std::string wordFor(ChoiceKey key, const ScreenChoices& c) {
             return c.calm ? "true" : "false";
         case BarStaysKey:
             return c.barStays ? "true" : "false";
+        case AutopauseKey:
+            return c.autopause ? "true" : "false";
         default:
             return c.mute ? "true" : "false";
     }

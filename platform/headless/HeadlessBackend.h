@@ -52,6 +52,8 @@ public:
     void requestClose();
     // Any input as a real backend would hand it over.
     void push(const InputEvent& e) { events_.push_back(e); }
+    // The same, arriving when the clock reaches `tick` (in order, as clickAt).
+    void pushAt(std::uint32_t tick, const InputEvent& e) { timed_.push_back(Timed{tick, e}); }
     void setKey(int vk, bool held) {
         if (held) {
             keys_.insert(vk);

@@ -73,7 +73,8 @@ bool Gamepads::take(const SDL_Event& e, Action& action) {
         case SDL_CONTROLLERBUTTONUP: {
             const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) action = down ? Action::Press : Action::Release;
-            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && down) action = Action::Fullscreen;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && down) action = Action::Pause;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && down) action = Action::Fullscreen;
             return true;
         }
         case SDL_CONTROLLERAXISMOTION:

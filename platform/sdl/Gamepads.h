@@ -3,8 +3,8 @@
 // closed as they go, also in the middle of a game. A pad stands in for the
 // keyboard and the mouse: its d-pad and left stick are the arrow keys (read
 // with the keyboard in arrowKeyHeld), its right stick moves the pointer, its
-// south button (A, Cross) is the left mouse button and Start is the
-// fullscreen key.
+// south button (A, Cross) is the left mouse button, Start is the pause key
+// and Back (Select) the fullscreen key.
 #include <SDL.h>
 
 #include <cstdint>
@@ -15,7 +15,7 @@ namespace platform {
 class Gamepads {
 public:
     // What a pad's event stands for.
-    enum class Action { None, Press, Release, Fullscreen };
+    enum class Action { None, Press, Release, Fullscreen, Pause };
 
     // Starts SDL's game controller support; without it there are no pads and
     // nothing else changes. `announced`: the system tells when a pad comes

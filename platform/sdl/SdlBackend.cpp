@@ -74,7 +74,7 @@ public:
         setStartingUp(true);
         // A click that activates the window is a click in the game too.
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        // The game runs on when the window is minimised or loses focus.
+        // Fullscreen stays when the window loses focus: the game pauses instead (SdlScreen).
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
         // We present a few small rectangles per tick: straight to the window
@@ -251,6 +251,8 @@ public:
         return static_cast<std::uint32_t>(ms);
     }
 
+    void showPaused(bool on) override { screen_.showPaused(on); }
+
     void present(const std::uint32_t* pixels, int pitch, const TRect* rects, int count) override {
         if (!window_) return;
         SDL_Surface* target = SDL_GetWindowSurface(window_);
@@ -268,6 +270,7 @@ protected:
     bool filter(SDL_Event& e, bool& anywhere) override { return screen_.filter(e, anywhere); }
     bool exposed(TRect& part) override { return screen_.takeExposed(part); }
     bool muted() const override { return screen_.muted(); }
+    bool taken(InputEvent& out) override { return screen_.taken(out); }
 
 public:
     bool calmFaces() override { return screen_.choices().calm; }

@@ -46,23 +46,25 @@ void SdlBackendBase::closeWindow() {
 
 bool SdlBackendBase::pollEvent(InputEvent& out) {
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
-        bool anywhere = false;
+    while (true) {
+        // What the filter made of an event (an uncovered part, the pause key)
+        // goes out before the next event is read, so that neither waits.
         TRect part;
-        const bool used = filter(e, anywhere);
         if (exposed(part)) {
             out = InputEvent{InputEvent::Kind::Expose, part.Left, part.Top};
             out.width = part.Width();
             out.height = part.Height();
             return true;
         }
-        if (used) continue;
+        if (taken(out)) return true;
+        if (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) <= 0) return false;
+        bool anywhere = false;
+        if (filter(e, anywhere)) continue;
         if (translateEvent(e, out)) {
             out.anywhere = anywhere;
             return true;
         }
     }
-    return false;
 }
 
 bool SdlBackendBase::keyHeld(int vk) { return arrowKeyHeld(vk); }

@@ -30,6 +30,8 @@ protected:
     virtual bool filter(SDL_Event&, bool& /*anywhere*/) { return false; }
     // After filter: a part of the window the backend knows was uncovered, in field pixels.
     virtual bool exposed(TRect&) { return false; }
+    // Input the filter made of an event it took (the pause key, a lost focus).
+    virtual bool taken(InputEvent&) { return false; }
     virtual bool muted() const { return false; }
     // The composed field pixels as a surface, made again only when they move.
     SDL_Surface* frameSurface(const std::uint32_t* pixels, int width, int height, int pitch);

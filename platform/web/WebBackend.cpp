@@ -97,6 +97,10 @@ public:
                 if (muted()) morvane_sound_play(0, 0);
                 continue;
             }
+            if (e[0] == 4) {
+                out = InputEvent{InputEvent::Kind::Pause};
+                return true;
+            }
             static constexpr InputEvent::Kind kinds[] = {InputEvent::Kind::MouseMove, InputEvent::Kind::MouseDown,
                                                          InputEvent::Kind::MouseUp};
             handAt_ = tickCount();
@@ -214,9 +218,14 @@ protected:
     bool muted() const override { return morvane_muted() != 0; }
 
     // A pad's south button is a left press at its pointer, its west, north and
-    // east buttons the keys 1, 2 and 3, Start the fullscreen switch.
+    // east buttons the keys 1, 2 and 3, Start the pause key, Back the
+    // fullscreen switch; a hidden page pauses the game.
     bool filter(SDL_Event& e, bool&) override {
         if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) handAt_ = tickCount();
+        if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+            taken_ = InputEvent::Kind::Away;
+            return true;
+        }
         Gamepads::Action action = Gamepads::Action::None;
         SDL_Event key;
         if (padKey(e, key)) {
@@ -225,6 +234,7 @@ protected:
         }
         if (!pads_->take(e, action)) return false;
         if (action == Gamepads::Action::Fullscreen) morvane_fullscreen();
+        if (action == Gamepads::Action::Pause) taken_ = InputEvent::Kind::Pause;
         if (action != Gamepads::Action::Press && action != Gamepads::Action::Release) return true;
         const bool down = action == Gamepads::Action::Press;
         e = SDL_Event{};
@@ -237,7 +247,15 @@ protected:
         return false;
     }
 
+    bool taken(InputEvent& out) override {
+        if (!taken_) return false;
+        out = InputEvent{*taken_};
+        taken_.reset();
+        return true;
+    }
+
 private:
+    std::optional<InputEvent::Kind> taken_;
     // Hands a wave noted by soundLoaded to the page, read as the desktop's
     // output reads it (16-bit PCM at its rate as it is, anything else
     // converted by SDL), so that the same waves play, or fail to, on both.

@@ -209,6 +209,10 @@ mergeInto(LibraryManager.library, {
       M.muted = !on;
       push([3, 0, 0, 0, 0]);
     };
+    // The player's pause key: the program pauses a game, or goes on.
+    M.pause = function () {
+      push([4, 0, 0, 0, 0]);
+    };
     M.probe = probe;
     // The field black at once: only pixels that change are painted later, and
     // a canvas not yet painted shows what lies under it (the walls' colour).
@@ -217,7 +221,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The next input event the page's handlers queued: kind (0 move, 1 press,
-  // 2 release, 3 sound switched), x, y, button (1 left, 2 middle, 3 right), double.
+  // 2 release, 3 sound switched, 4 the pause key), x, y, button (1 left, 2
+  // middle, 3 right), double.
   morvane_next_input__deps: ['$morvaneField'],
   morvane_next_input: function (out) {
     var q = morvaneField.input;
@@ -251,7 +256,7 @@ mergeInto(LibraryManager.library, {
     return morvanePage().calm ? 1 : 0;
   },
 
-  // A pad's Start: the page's fullscreen switch (a browser may refuse to go
+  // A pad's Back: the page's fullscreen switch (a browser may refuse to go
   // fullscreen from a pad, which is no user gesture to it).
   morvane_fullscreen__deps: ['$morvanePage'],
   morvane_fullscreen: function () {

@@ -160,6 +160,40 @@ test('desktop 1100x960', async (t) => {
     await check(t, 'the Left arrow key moves the bar', beforeKey.lit === 0 && heldKey.lit > 500,
       `lit pixels left of the bar's place: ${beforeKey.lit} before, ${heldKey.lit} with the key held`);
 
+    // A hidden page pauses the game: the field stands still, faces and all,
+    // also once the page shows again, until a click goes on.
+    const whole = async () => (await page.evaluate(readWholeCanvas, null)).hash;
+    const setHidden = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+      Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+      document.dispatchEvent(new Event('visibilitychange'));
+    }, hidden);
+    await setHidden(true);
+    await new Promise((r) => setTimeout(r, 300));
+    const hiddenA = await whole();
+    await new Promise((r) => setTimeout(r, 1200));
+    const hiddenB = await whole();
+    await setHidden(false);
+    await new Promise((r) => setTimeout(r, 600));
+    const shownAgain = await whole();
+    await page.mouse.click(middle.x, middle.y);
+    await new Promise((r) => setTimeout(r, 600));
+    const goneOn = await whole();
+    await check(t, 'a hidden page pauses the game until a click', hiddenA === hiddenB && shownAgain === hiddenB && goneOn !== hiddenB,
+      `hidden: ${hiddenA === hiddenB ? 'still' : 'moving'}; shown again: ${shownAgain === hiddenB ? 'still' : 'moving'}; ` +
+      `after a click: ${goneOn !== hiddenB ? 'moving' : 'still'}`);
+    // P pauses and goes on, as on the desktop.
+    await page.keyboard.press('p');
+    await new Promise((r) => setTimeout(r, 300));
+    const keyA = await whole();
+    await new Promise((r) => setTimeout(r, 900));
+    const keyB = await whole();
+    await page.keyboard.press('p');
+    await new Promise((r) => setTimeout(r, 600));
+    const keyOn = await whole();
+    await check(t, 'P pauses the game and goes on', keyA === keyB && keyOn !== keyB,
+      `paused: ${keyA === keyB ? 'still' : 'moving'}; after P again: ${keyOn !== keyB ? 'moving' : 'still'}`);
+
     if (process.env.MORVANE_SCREENSHOT) await page.screenshot({ path: process.env.MORVANE_SCREENSHOT });
 
     // Fullscreen from its button: the field then fits the whole screen.

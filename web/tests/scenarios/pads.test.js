@@ -1,7 +1,8 @@
 // The page played with a pad alone: it costs nothing while none is plugged
 // in; then the right stick and the south button choose EASY, the south button
 // launches, the d-pad and the left stick move the bar, the balls are let go
-// and the south button takes the result picture away; Start leaves fullscreen.
+// and the south button takes the result picture away; Start pauses and goes
+// on; Back leaves fullscreen.
 'use strict';
 const { test } = require('node:test');
 const { sharedBrowser, openPage, noProblems, waitForMenu } = require('../lib/browser.js');
@@ -12,7 +13,7 @@ const { readCanvas, readWholeCanvas, positions } = require('../lib/instrument.js
 const { referencePictures } = require('../lib/reference.js');
 
 // A game pad as the browser's Gamepad API shows one (a standard mapping:
-// buttons 0 south, 9 Start, 14 and 15 the d-pad's left and right; axes 0 the
+// buttons 0 south, 8 Back, 9 Start, 14 and 15 the d-pad's left and right; axes 0 the
 // left stick's x, 2 and 3 the right stick), plugged in by the test. Counts the
 // page's reads of the pads.
 function fakeGamepad() {
@@ -81,6 +82,7 @@ test('pads', async (t) => {
   // A press as long as a quick thumb's.
   const press = async (b) => { await pad('button', b, true); await sleep(60); await pad('button', b, false); await sleep(60); };
   const south = 0;
+  const back = 8;
   const start = 9;
   try {
     await page.goto(`http://127.0.0.1:${shared.served.port}/`);
@@ -125,6 +127,18 @@ test('pads', async (t) => {
     await press(south);
     const launched = positions(await inPage((r) => window.__sample(r, 20, 40), regions.below));
     await check(t, 'pad: the south button launches the ball', launched >= 3, `${launched} ball positions seen`);
+
+    // Start pauses: the field stands still, ball and faces, until Start again.
+    const whole = async () => (await inPage(readWholeCanvas, null)).hash;
+    await press(start);
+    const pausedA = await whole();
+    await sleep(600);
+    const pausedB = await whole();
+    await press(start);
+    await sleep(300);
+    const goneOn = await whole();
+    await check(t, 'pad: Start pauses the game and goes on', pausedA === pausedB && goneOn !== pausedB,
+      `paused ${pausedA === pausedB ? 'still' : 'moving'}, then ${goneOn !== pausedB ? 'moving' : 'still'}`);
 
     const barAt = async () => (await inPage(readCanvas, regions.bar)).left;
     const moves = [];
@@ -182,21 +196,21 @@ test('pads', async (t) => {
     await check(t, 'pad: the south button takes the result picture away, back to the menu', pictured && menuBack.strip === 0 &&
       menuBack.buttons > 1000, `lit pixels: ${menuBack.strip} beside the buttons, ${menuBack.buttons} on them`);
 
-    // Start: browsers go fullscreen only after a click, tap or key, so from
+    // Back: browsers go fullscreen only after a click, tap or key, so from
     // the pad it only leaves fullscreen. Each time, a few ticks for the page
     // to act on it.
     const gesture = await inPage(() => navigator.userActivation.isActive);
-    await press(start);
+    await press(back);
     await ticks(25);
     const notFull = await inPage(() => !document.fullscreenElement);
     await page.locator('#fullscreen').click();
     await untilInPage(() => document.getElementById('fullscreen').textContent === 'Leave fullscreen');
     await ticks(25);
-    await press(start);
+    await press(back);
     await untilInPage(() => !document.fullscreenElement && document.getElementById('fullscreen').textContent === 'Fullscreen');
     const left = await inPage(() => !document.fullscreenElement && document.getElementById('fullscreen').textContent);
-    await check(t, 'pad: Start asks for no fullscreen without a gesture, and leaves fullscreen', !gesture && notFull && left === 'Fullscreen',
-      `user activation ${gesture}; after Start ${notFull ? 'not ' : ''}fullscreen; after the button and Start: ${left}`);
+    await check(t, 'pad: Back asks for no fullscreen without a gesture, and leaves fullscreen', !gesture && notFull && left === 'Fullscreen',
+      `user activation ${gesture}; after Back ${notFull ? 'not ' : ''}fullscreen; after the button and Back: ${left}`);
 
     await pad('unplug');
     await ticks(25);
