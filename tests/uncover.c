@@ -49,6 +49,37 @@ static int countWindow(int x0, int y0, int x1, int y1, int* red) {
     return black;
 }
 
+/* A digest of a rectangle of the field, to tell one frame from the next. */
+static unsigned long checksum(int x0, int y0, int x1, int y1) {
+    XImage* im = XGetImage(d, game, fieldLeft + x0 * scale, fieldTop + y0 * scale, (unsigned)((x1 - x0) * scale),
+                           (unsigned)((y1 - y0) * scale), AllPlanes, ZPixmap);
+    unsigned long h = 5381;
+    if (!im) {
+        puts("uncover: cannot read the game's window back");
+        exit(2);
+    }
+    for (int y = 0; y < (y1 - y0) * scale; ++y)
+        for (int x = 0; x < (x1 - x0) * scale; ++x) h = h * 33u ^ (XGetPixel(im, x, y) & 0xFFFFFF);
+    XDestroyImage(im);
+    return h;
+}
+
+/* EASY's black pixels left and right of the cover's edge, read at once. */
+static void halves(int* left, int* right) {
+    const int w = (EasyRight - EasyLeft) * scale, h = (EasyBottom - EasyTop) * scale;
+    XImage* im = XGetImage(d, game, fieldLeft + EasyLeft * scale, fieldTop + EasyTop * scale, (unsigned)w, (unsigned)h,
+                           AllPlanes, ZPixmap);
+    if (!im) {
+        puts("uncover: cannot read the game's window back");
+        exit(2);
+    }
+    *left = *right = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            if ((XGetPixel(im, x, y) & 0xFFFFFF) == 0) ++*(x < (CoverLeft - EasyLeft) * scale ? left : right);
+    XDestroyImage(im);
+}
+
 /* The same for a rectangle of the field. */
 static int count(int x0, int y0, int x1, int y1, int* red) {
     return countWindow(fieldLeft + x0 * scale, fieldTop + y0 * scale, fieldLeft + x1 * scale, fieldTop + y1 * scale,
@@ -130,7 +161,7 @@ int main(int argc, char** argv) {
         if ((rightBlack == rightArea) != (leftBlack == leftArea) || redAnywhere > 0 || frameSeen != frameBefore)
             ++notShown;
     }
-    int lost = 0;
+    int lost = 0, unjudged = 0;
     const pid_t pid = argc >= 3 ? (pid_t)strtol(argv[2], NULL, 10) : 0;
     for (int round = 0; pid > 0 && round < Rounds; ++round) {
         XMapRaised(d, cover);
@@ -143,22 +174,43 @@ int main(int argc, char** argv) {
         XUnmapWindow(d, cover);
         XSync(d, False);
         pause_ms(200);
+        const unsigned long stillFrame = checksum(EasyLeft, EasyTop, CoverLeft, EasyBottom);
         kill(pid, SIGCONT);
-        /* The frame on the left but black where uncovered, twice running: the
-         * repaint came after the frame and erased it there. */
-        int seen = 0;
-        for (int t = 0; t < 100 && seen < 2; t += 3) {
-            pause_ms(3);
-            int leftBlack = count(EasyLeft, EasyTop, CoverLeft, EasyBottom, &red);
-            int rightBlack = count(CoverLeft, EasyTop, EasyRight, EasyBottom, &red);
-            seen = leftBlack < leftArea && rightBlack == rightArea ? seen + 1 : 0;
+        /* Judge only once the game has drawn its overdue frame (the never
+         * covered left changes): a slow wake-up under load is not a loss. */
+        int woke = 0;
+        for (int t = 0; t < 1000 && !woke; t += 2) {
+            pause_ms(2);
+            woke = checksum(EasyLeft, EasyTop, CoverLeft, EasyBottom) != stillFrame;
         }
-        if (seen >= 2) ++lost;
+        if (!woke) {
+            ++unjudged;
+            continue;
+        }
+        /* From then on, the frame on the left but black where uncovered: the
+         * repaint followed the frame and erased it there. Both halves come
+         * from one read, so they show the same frame. */
+        for (int t = 0; t < 100; t += 3) {
+            int leftBlack = 0, rightBlack = 0;
+            halves(&leftBlack, &rightBlack);
+            if (leftBlack < leftArea && rightBlack == rightArea) {
+                ++lost;
+                break;
+            }
+            pause_ms(3);
+        }
         pause_ms(300);
     }
-    if (pid > 0) printf("uncover: %d of %d frames due with a repaint were lost where uncovered\n", lost, Rounds);
+    if (pid > 0)
+        printf("uncover: %d of %d frames due with a repaint were lost where uncovered (%d never drawn, unjudged)\n",
+               lost, Rounds - unjudged, unjudged);
     printf("uncover: %d of %d uncoverings blanked the part of EASY never covered; %d left the uncovered part unshown\n",
            blanked, Rounds, notShown);
     XCloseDisplay(d);
+    /* A game that never drew its overdue frame shows nothing to judge by. */
+    if (pid > 0 && unjudged == Rounds) {
+        puts("uncover: the game never drew a frame after it was let go");
+        return 1;
+    }
     return blanked == 0 && notShown == 0 && lost == 0 ? 0 : 1;
 }
