@@ -1,6 +1,6 @@
 // The settings reader and writer: any file is read without a crash, any
 // change can be saved into it, and it reads back as saved, the rest as it was
-// read before. The first two bytes choose the change, the rest is the file.
+// read before. The first three bytes choose the change, the rest is the file.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -11,19 +11,20 @@
 using platform::ScreenChoices;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size < 2) return 0;
-    // The first byte's low bits are the keys to save, its two high bits and
-    // the second byte the values; no bit does two jobs.
-    static_assert(platform::AllChoiceKeys < 64, "the keys would share bits with the values");
+    if (size < 3) return 0;
+    // The first byte's low bits are the keys to save, its high bit and the
+    // next two bytes the values; no bit does two jobs.
+    static_assert(platform::AllChoiceKeys < 128, "the keys would share bits with the values");
     unsigned keys = data[0] & platform::AllChoiceKeys;
     ScreenChoices wanted;
-    wanted.fullscreen = (data[0] & 64) != 0;
-    wanted.mute = (data[0] & 128) != 0;
+    wanted.fullscreen = (data[0] & 128) != 0;
     wanted.scale = (data[1] & 31) % (ScreenChoices::MaxScale + 1);
     wanted.calm = (data[1] & 32) != 0;
     wanted.barStays = (data[1] & 64) != 0;
     wanted.autopause = (data[1] & 128) != 0;
-    const std::string text(reinterpret_cast<const char*>(data) + 2, size - 2);
+    wanted.mute = (data[2] & 16) != 0;
+    wanted.volume = (data[2] & 15) % (ScreenChoices::MaxVolume + 1);
+    const std::string text(reinterpret_cast<const char*>(data) + 3, size - 3);
 
     ScreenChoices before;
     std::vector<std::string> badBefore;
@@ -41,6 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (keys & platform::CalmKey) expected.calm = wanted.calm;
     if (keys & platform::BarStaysKey) expected.barStays = wanted.barStays;
     if (keys & platform::AutopauseKey) expected.autopause = wanted.autopause;
+    if (keys & platform::VolumeKey) expected.volume = wanted.volume;
     if (after != expected) __builtin_trap();
     if (badAfter.size() > badBefore.size()) __builtin_trap();
 

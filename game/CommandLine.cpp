@@ -72,6 +72,15 @@ const Option Options[] = {
          r.noMute = true;
          return true;
      }},
+    {nullptr, "--volume", "N",
+     "play the sounds at volume N, from 0 (silent) to 10 (full, the default);\n"
+     "each step is 3 dB",
+     [](const char* value, std::ostream&, CommandLineResult& r) {
+         int volume = 0;
+         if (!platform::parseVolume(value, volume)) return false;
+         r.volume = volume;
+         return true;
+     }},
     {nullptr, "--calm", nullptr, "calm faces: each brick changes expression at most three times a second",
      [](const char*, std::ostream&, CommandLineResult& r) {
          r.calm = true;
@@ -134,12 +143,14 @@ const std::pair<const char*, const char*> Controls[] = {
     {"Enter, Space", "click where the pointer is: launch the ball, leave the result picture"},
     {"F11, Alt+Enter", "switch fullscreen on and off"},
     {"M", "switch the sound off and on"},
+    {"-, +", "turn the sound down and up"},
     {"P, Pause", "pause the game and go on; any click goes on too"},
     {"Esc", "leave fullscreen; in a window, pause the game"},
     {"game pad",
      "d-pad or left stick: Left and Right; right stick: the pointer;\n"
      "A (Cross): click; X, Y, B (Square, Triangle, Circle): EASY,\n"
-     "NORMAL, HARD; Start: pause; Back (Select): fullscreen"},
+     "NORMAL, HARD; Start: pause; Back (Select): fullscreen;\n"
+     "shoulder buttons: sound down and up"},
 };
 
 std::string OptionNames(const Option& o) {
@@ -170,9 +181,9 @@ void PrintHelp(std::ostream& out) {
     out << "\nControls:\n";
     for (const auto& [keys, what] : Controls) PrintRow(out, column, keys, what);
     out << "  click the result picture to return to the menu; close the window to quit\n"
-        << "\nThe last scale, fullscreen, sound, calm, bar and autopause choices are kept in\n"
-        << platform::settingsPlace() << " and used\n"
-        << "at the next start unless an option says otherwise.\n";
+        << "\nThe last scale, fullscreen, sound, volume, calm, bar and autopause choices are\n"
+        << "kept in " << platform::settingsPlace() << "\n"
+        << "and used at the next start unless an option says otherwise.\n";
 }
 
 // The option a word names: "--scale=2" names --scale with its value attached.

@@ -21,6 +21,7 @@ struct CommandLineResult {
     bool noBarStays = false;
     bool autopause = false;
     bool noAutopause = false;
+    std::optional<int> volume;  // 0 to ScreenChoices::MaxVolume
 };
 
 // Reads argv[1..]; help and version go to out, mistakes to err.

@@ -36,6 +36,7 @@ int ReadStartupChoices(int argc, char** argv, platform::ChoiceKeeper& keeper, pl
     if (options.noBarStays) choices.barStays = false;
     if (options.noAutopause) choices.autopause = false;
     if (options.autopause) choices.autopause = true;
+    if (options.volume) choices.volume = *options.volume;
     // An option is the player's choice too; only what it changed is written,
     // and a scale it names even where it is the one the game would take: a
     // start with --default-scale must find it chosen.

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -14,6 +15,7 @@
 #include "platform/Backend.h"
 #include "platform/desktop/SdlScreen.h"
 #include "platform/desktop/Viewport.h"
+#include "platform/sdl/WavOut.h"
 #include "tests/Harness.h"
 #include "tests/ScreenHeadless.h"
 
@@ -546,6 +548,43 @@ TEST(ScreenKeys, FullscreenAndSoundToggleOncePerPressAndAreReported) {
     }
 }
 
+TEST(ScreenKeys, VolumeKeysStepWithinTheRangeAndSwitchTheSoundBackOn) {
+    std::vector<ScreenChoices> reported;
+    SdlScreen screen(ScreenChoices{}, [&](const ScreenChoices& c) { reported.push_back(c); });
+    struct Step {
+        SDL_Event key;
+        bool usedUp;
+        int volume;
+        bool mute;
+        int reports;
+    };
+    const Step steps[] = {
+        {keyEvent(SDLK_EQUALS), true, 10, false, 0},  // already at the top: nothing to say
+        {keyEvent(SDLK_MINUS), true, 9, false, 1},
+        {keyEvent(SDLK_KP_MINUS), true, 8, false, 2},
+        {keyEvent(SDLK_MINUS, KMOD_NONE, true), true, 7, false, 3},  // held, it goes on
+        {keyEvent(SDLK_MINUS, KMOD_LCTRL), false, 7, false, 3},      // the system's zoom, not ours
+        {keyEvent(SDLK_KP_PLUS), true, 8, false, 4},
+        {keyEvent(SDLK_EQUALS, KMOD_LSHIFT), true, 9, false, 5},  // "+" on most keyboards
+        {keyEvent(SDLK_m), true, 9, true, 6},
+        {keyEvent(SDLK_MINUS), true, 8, false, 7},  // heard again, one step down
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SDL_Event e = s.key;
+        EXPECT_EQ(screen.filter(e), s.usedUp) << "step " << i;
+        EXPECT_EQ(screen.choices().volume, s.volume) << "step " << i;
+        EXPECT_EQ(screen.muted(), s.mute) << "step " << i;
+        EXPECT_EQ(static_cast<int>(reported.size()), s.reports) << "step " << i;
+        ++i;
+    }
+    for (int n = 0; n < 12; ++n) {
+        SDL_Event e = keyEvent(SDLK_MINUS);
+        screen.filter(e);
+    }
+    EXPECT_EQ(screen.choices().volume, 0) << "never below silent";
+}
+
 std::vector<std::uint8_t> toneWav(int frames, std::int16_t value) {
     std::vector<std::uint8_t> w;
     auto u32 = [&](std::uint32_t v) {
@@ -619,6 +658,38 @@ TEST(ScreenKeys, MuteStopsTheWaveAndSilencesLaterOnes) {
     EXPECT_GT(h.frames, 1000u) << "the wave was heard before the key";
     EXPECT_LT(h.frames, 22050u / 2) << "and cut off by it";
     EXPECT_FALSE(h.later) << "the wave played while muted was not heard";
+}
+
+// The samples the device gets are the wave's turned down by 3 dB a step, and
+// as they are at full volume; a key's change is heard at the next sound.
+TEST(ScreenKeys, TheVolumeScalesWhatTheDeviceGets) {
+    DiskAudioFile device;
+    ASSERT_TRUE(device.ok());
+    const char* path = device.path();
+    std::vector<std::uint8_t> wave = toneWav(2205, 10000);
+    const auto down = static_cast<std::int16_t>(10000 * platform::WavOut::gainFor(7, 10) / 32768);
+    EXPECT_NEAR(down, 10000 * std::pow(10.0, -9.0 / 20), 1.0);
+    {
+        ScreenChoices quieter;
+        quieter.volume = 7;
+        auto b = platform::makeBackend(quieter, nullptr);
+        b->soundLoaded(wave.data(), wave.size());
+        b->playSound(wave.data(), wave.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        for (int n = 0; n < 3; ++n) {
+            SDL_Event up = keyEvent(SDLK_EQUALS);
+            ASSERT_EQ(SDL_PushEvent(&up), 1) << SDL_GetError();
+        }
+        platform::InputEvent ev;
+        b->pumpEvents();
+        while (b->pollEvent(ev)) {
+        }
+        b->playSound(wave.data(), wave.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    Heard quiet = heard(path, down), full = heard(path, 10000);
+    EXPECT_GT(quiet.frames, 2000u) << "the first wave, at volume 7";
+    EXPECT_GT(full.frames, 2000u) << "the second, at full volume after three steps up";
 }
 
 TEST(ScreenKeys, StartedMutedPlaysNothing) {

@@ -35,7 +35,8 @@ inline ScreenChoices choices(int scale, bool fullscreen, bool mute, bool calm = 
 inline std::string describe(const ScreenChoices& c) {
     return "scale " + std::to_string(c.scale) + (c.fullscreen ? ", fullscreen" : ", window") +
            (c.mute ? ", mute" : ", sound") + (c.calm ? ", calm" : "") + (c.barStays ? ", bar stays" : "") +
-           (c.autopause ? "" : ", no autopause");
+           (c.autopause ? "" : ", no autopause") +
+           (c.volume == ScreenChoices::MaxVolume ? "" : ", volume " + std::to_string(c.volume));
 }
 
 inline std::filesystem::path fsPath(const std::string& utf8) { return std::filesystem::u8path(utf8); }

@@ -10,11 +10,14 @@ namespace settingstest {
 namespace {
 
 TEST_F(Settings, WhatIsSavedIsReadBack) {
+    ScreenChoices silent = choices(2, false, false);
+    silent.volume = 0;
     for (const ScreenChoices& c : {choices(1, false, false), choices(ScreenChoices::AutoScale, true, false),
-                                   choices(16, false, true), choices(2, false, false, true)}) {
+                                   choices(16, false, true), choices(2, false, false, true), silent}) {
         std::string problem;
         ASSERT_TRUE(platform::saveSettings(path, c, problem)) << problem;
         ScreenChoices back = choices(7, !c.fullscreen, !c.mute, !c.calm);
+        back.volume = 7;
         ASSERT_TRUE(platform::loadSettings(path, back, problem)) << problem;
         EXPECT_TRUE(back == c) << read();
         EXPECT_EQ(filesIn(folder), std::vector<std::string>{"settings.ini"}) << "no temporary file left";
@@ -24,7 +27,7 @@ TEST_F(Settings, WhatIsSavedIsReadBack) {
 TEST_F(Settings, HandWrittenFilesAreReadLeniently) {
     write(
         "; a comment\n# another\n[Screen]\nSCALE = Auto ; inline\nfullscreen=YES\n[other]\nscale = 99\n"
-        "[sound]\nmute = on\nvolume = 3\n");
+        "[sound]\nmute = on\nbalance = 3\n");
     ScreenChoices c;
     std::string problem;
     ASSERT_TRUE(platform::loadSettings(path, c, problem)) << problem;
@@ -86,6 +89,10 @@ TEST_F(Settings, ABadValueIsIgnoredAloneWithOneLine) {
         {"not ini", "this is not a settings file\n", choices(3, true, false), {}},
         {"binary", std::string("\x01\x02\xff[\n\x00\x00", 7), choices(3, true, false), {}},
         {"section only", "[screen\nscale = 5\n", choices(3, true, false), {}},
+        {"volume 11", "[sound]\nvolume = 11\nmute = true\n", choices(3, true, true), {"volume = 11"}},
+        {"volume -1", "[sound]\nvolume = -1\n", choices(3, true, false), {"volume = -1"}},
+        {"volume +3", "[sound]\nvolume = +3\n", choices(3, true, false), {"volume = +3"}},
+        {"volume 3.5", "[sound]\nvolume = 3.5\n", choices(3, true, false), {"volume = 3.5"}},
     };
     for (const Case& c : cases) {
         write(c.text);
@@ -385,6 +392,36 @@ TEST_F(Settings, TheAutomaticPauseIsRemembered) {
     }
 }
 
+// The volume, like the sound switch, is remembered in [sound]; an option
+// changes it for good, and a file's value holds when none is given.
+TEST_F(Settings, TheVolumeIsRemembered) {
+    struct Case {
+        std::vector<const char*> args;
+        int volume;
+        const char* after;  // the file afterwards; null: no file
+    };
+    const Case cases[] = {
+        {{}, ScreenChoices::MaxVolume, nullptr},
+        {{"--volume", "4"}, 4, "[sound]\nvolume = 4\n"},
+        {{}, 4, "[sound]\nvolume = 4\n"},
+        {{"--volume=0", "--mute"}, 0, "[sound]\nvolume = 0\nmute = true\n"},
+        {{"--volume", "10"}, 10, "[sound]\nvolume = 10\nmute = true\n"},
+    };
+    for (const Case& c : cases) {
+        std::string name;
+        for (const char* a : c.args) name += std::string(" ") + a;
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices got;
+        ASSERT_EQ(start(c.args, k, got), -1) << name;
+        EXPECT_EQ(got.volume, c.volume) << name;
+        EXPECT_EQ(exists(path), c.after != nullptr) << name;
+        if (c.after) {
+            EXPECT_EQ(readLines(), std::string("# Morvane remembers the window and sound choices here.\n") + c.after)
+                << name;
+        }
+    }
+}
+
 TEST_F(Settings, ASaveChangesOnlyTheValueThatChanged) {
     struct Case {
         const char* what;
@@ -394,10 +431,10 @@ TEST_F(Settings, ASaveChangesOnlyTheValueThatChanged) {
     };
     const Case cases[] = {
         {"unknown keys, sections and comments",
-         "# mine\n[screen]\nvsync = on\nscale = 2\n\n; why not\nfullscreen = false\n\n[sound]\nvolume = 30\nmute = "
+         "# mine\n[screen]\nvsync = on\nscale = 2\n\n; why not\nfullscreen = false\n\n[sound]\nbalance = 30\nmute = "
          "false\n[extra]\nx=1\n; the end\n",
          Press::Mute,
-         "# mine\n[screen]\nvsync = on\nscale = 2\n\n; why not\nfullscreen = false\n\n[sound]\nvolume = 30\nmute = "
+         "# mine\n[screen]\nvsync = on\nscale = 2\n\n; why not\nfullscreen = false\n\n[sound]\nbalance = 30\nmute = "
          "true\n[extra]\nx=1\n; the end\n"},
         {"odd spacing, no newline at the end", "[screen]\n  scale=2   \nfullscreen\t=\tfalse\n[sound]\nmute=false",
          Press::Fullscreen, "[screen]\n  scale=2   \nfullscreen\t=\ttrue\n[sound]\nmute=false"},
@@ -410,17 +447,17 @@ TEST_F(Settings, ASaveChangesOnlyTheValueThatChanged) {
         {"twice: the last one counts", "[sound]\nmute = true\nmute = false\n", Press::Mute,
          "[sound]\nmute = true\nmute = true\n"},
         {"a byte order mark", "\xEF\xBB\xBF[sound]\nmute = false\n", Press::Mute, "\xEF\xBB\xBF[sound]\nmute = true\n"},
-        {"a key the section lacks", "[screen]\nscale = 2\n\n[sound]\nvolume = 30\n\n[other]\n", Press::Mute,
-         "[screen]\nscale = 2\n\n[sound]\nvolume = 30\nmute = true\n\n[other]\n"},
-        {"a key after the last line", "[sound]\nvolume = 3", Press::Mute, "[sound]\nvolume = 3\nmute = true"},
+        {"a key the section lacks", "[screen]\nscale = 2\n\n[sound]\nbalance = 30\n\n[other]\n", Press::Mute,
+         "[screen]\nscale = 2\n\n[sound]\nbalance = 30\nmute = true\n\n[other]\n"},
+        {"a key after the last line", "[sound]\nbalance = 3", Press::Mute, "[sound]\nbalance = 3\nmute = true"},
         {"a section the file lacks", "# only a comment\n", Press::Mute, "# only a comment\n\n[sound]\nmute = true\n"},
         {"a new key in CRLF", "[screen]\r\nscale = 2\r\n", Press::Fullscreen,
          "[screen]\r\nscale = 2\r\nfullscreen = true\r\n"},
         {"a new section in CRLF", "[screen]\r\nscale = 2\r\n", Press::Mute,
          "[screen]\r\nscale = 2\r\n\r\n[sound]\r\nmute = true\r\n"},
         {"an empty value", "[sound]\nmute =\n", Press::Mute, "[sound]\nmute = true\n"},
-        {"a lone [ at the end", "[sound]\nvolume = 3\n[\n", Press::Fullscreen,
-         "[sound]\nvolume = 3\n\n[screen]\nfullscreen = true\n[\n"},
+        {"a lone [ at the end", "[sound]\nbalance = 3\n[\n", Press::Fullscreen,
+         "[sound]\nbalance = 3\n\n[screen]\nfullscreen = true\n[\n"},
         {"a NUL byte, where reading stops", std::string("[sound]\nmute = false\n\0junk", 26), Press::Fullscreen,
          std::string("[sound]\nmute = false\n\n[screen]\nfullscreen = true\n\0junk", 54)},
     };

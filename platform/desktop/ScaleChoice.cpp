@@ -26,6 +26,18 @@ bool parseScale(const char* v, int& out) {
     return true;
 }
 
+bool parseVolume(const char* v, int& out) {
+    int n = 0;
+    if (!*v) return false;
+    for (const char* c = v; *c; ++c) {
+        if (*c < '0' || *c > '9') return false;
+        n = n * 10 + (*c - '0');
+        if (n > ScreenChoices::MaxVolume) return false;
+    }
+    out = n;
+    return true;
+}
+
 std::string scaleName(int scale) {
     if (scale == ScreenChoices::AutoScale) return "auto";
     if (scale == ScreenChoices::FitScale) return "fit";

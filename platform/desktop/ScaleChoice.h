@@ -1,5 +1,6 @@
 #pragma once
-// The scale a player may ask for, on the command line or in the settings file.
+// The scale and the volume a player may ask for, on the command line or in
+// the settings file.
 #include <string>
 
 namespace platform {
@@ -11,5 +12,9 @@ bool parseScale(const char* text, int& scale);
 
 // The word parseScale reads back as `scale`.
 std::string scaleName(int scale);
+
+// A whole number from 0 to ScreenChoices::MaxVolume, digits only; false for
+// anything else, `volume` untouched.
+bool parseVolume(const char* text, int& volume);
 
 }  // namespace platform

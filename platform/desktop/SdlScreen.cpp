@@ -120,6 +120,8 @@ bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
     if (pads_ && pads_->take(e, action)) {
         if (action == Gamepads::Action::Fullscreen) toggleFullscreen();
         if (action == Gamepads::Action::Pause) taken_ = InputEvent::Kind::Pause;
+        if (action == Gamepads::Action::VolumeDown) stepVolume(-1);
+        if (action == Gamepads::Action::VolumeUp) stepVolume(+1);
         if (action != Gamepads::Action::Press && action != Gamepads::Action::Release) return true;
         e = padButton(action == Gamepads::Action::Press);
     }
@@ -150,6 +152,14 @@ bool SdlScreen::filter(SDL_Event& e, bool& anywhere) {
             // Esc leaves fullscreen, as everywhere; in a window it pauses.
             bool leaveKey = k == SDLK_ESCAPE && plain && choices_.fullscreen;
             bool pauseKey = ((k == SDLK_p || k == SDLK_ESCAPE) && plain) || k == SDLK_PAUSE;
+            int volumeStep = 0;
+            if (plain && (k == SDLK_MINUS || k == SDLK_KP_MINUS)) volumeStep = -1;
+            if (plain && (k == SDLK_EQUALS || k == SDLK_PLUS || k == SDLK_KP_PLUS)) volumeStep = +1;
+            if (volumeStep != 0) {
+                // Held down, the volume goes on stepping, as a volume key does.
+                stepVolume(volumeStep);
+                return true;
+            }
             if (!screenKey && !soundKey && !pauseKey) return false;
             // A key held down toggles once, not at the keyboard's repeat rate.
             if (e.key.repeat) return true;
@@ -423,6 +433,15 @@ void SdlScreen::showPaused(bool on) {
     } else if (!caption_.empty()) {
         SDL_SetWindowTitle(window_, caption_.c_str());
     }
+}
+
+void SdlScreen::stepVolume(int step) {
+    // A change of volume is meant to be heard: it switches the sound back on.
+    int level = std::clamp(choices_.volume + step, 0, ScreenChoices::MaxVolume);
+    if (level == choices_.volume && !choices_.mute) return;
+    choices_.volume = level;
+    choices_.mute = false;
+    if (changed_) changed_(choices_);
 }
 
 void SdlScreen::toggleMute() {

@@ -3,8 +3,8 @@
 // scale, or smoothed sharply to a size where no whole scale of 2 fits, with a
 // dim frame round it where the window has room; the mouse and the game pads
 // mapped back to field pixels; and the player's own keys (F11 or Alt+Enter
-// for fullscreen, M for sound). The game behind it still sees a 500 x 420
-// client area and field coordinates.
+// for fullscreen, M for sound, - and + for its volume). The game behind it
+// still sees a 500 x 420 client area and field coordinates.
 #include <SDL.h>
 
 #include <cstdint>
@@ -94,6 +94,8 @@ public:
 private:
     void toggleFullscreen();
     void toggleMute();
+    // One step of volume down (-1) or up (+1), within 0..MaxVolume.
+    void stepVolume(int step);
     // Shows the whole field again with its border, after the window changed.
     void refresh();
     FitRule rule() const { return choices_.scale == ScreenChoices::FitScale ? FitRule::Any : FitRule::Whole; }

@@ -78,7 +78,8 @@ bool loadSettings(const std::string& path, ScreenChoices& out, std::string& prob
 unsigned differingKeys(const ScreenChoices& a, const ScreenChoices& b) {
     return (a.scale != b.scale ? ScaleKey : 0u) | (a.fullscreen != b.fullscreen ? FullscreenKey : 0u) |
            (a.mute != b.mute ? MuteKey : 0u) | (a.calm != b.calm ? CalmKey : 0u) |
-           (a.barStays != b.barStays ? BarStaysKey : 0u) | (a.autopause != b.autopause ? AutopauseKey : 0u);
+           (a.barStays != b.barStays ? BarStaysKey : 0u) | (a.autopause != b.autopause ? AutopauseKey : 0u) |
+           (a.volume != b.volume ? VolumeKey : 0u);
 }
 
 bool saveSettings(const std::string& path, const ScreenChoices& choices, std::string& problem, unsigned keys) {

@@ -18,9 +18,13 @@ struct ScreenChoices {
     // The bar stays where the keys or a pad left it until the pointer moves.
     bool barStays = false;
     bool autopause = true;  // pause when the window loses the player
+    // How loud the sounds play, in steps of 3 dB down from their own level
+    // at MaxVolume; 0 is silent, though the sound is not switched off.
+    static constexpr int MaxVolume = 10;
+    int volume = MaxVolume;
     bool operator==(const ScreenChoices& o) const {
         return scale == o.scale && fullscreen == o.fullscreen && mute == o.mute && calm == o.calm &&
-               barStays == o.barStays && autopause == o.autopause;
+               barStays == o.barStays && autopause == o.autopause && volume == o.volume;
     }
     bool operator!=(const ScreenChoices& o) const { return !(*this == o); }
 };
@@ -46,7 +50,8 @@ enum ChoiceKey : unsigned {
     CalmKey = 8,
     BarStaysKey = 16,
     AutopauseKey = 32,
-    AllChoiceKeys = 63
+    VolumeKey = 64,
+    AllChoiceKeys = 127
 };
 unsigned differingKeys(const ScreenChoices& a, const ScreenChoices& b);
 

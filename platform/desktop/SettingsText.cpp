@@ -23,8 +23,9 @@ struct Entry {
     const char* name;
 };
 constexpr Entry Entries[] = {
-    {ScaleKey, "screen", "scale"}, {FullscreenKey, "screen", "fullscreen"}, {MuteKey, "sound", "mute"},
-    {CalmKey, "screen", "calm"},   {BarStaysKey, "controls", "bar_stays"},  {AutopauseKey, "game", "autopause"},
+    {ScaleKey, "screen", "scale"},  {FullscreenKey, "screen", "fullscreen"}, {MuteKey, "sound", "mute"},
+    {CalmKey, "screen", "calm"},    {BarStaysKey, "controls", "bar_stays"},  {AutopauseKey, "game", "autopause"},
+    {VolumeKey, "sound", "volume"},
 };
 
 // A value may carry a comment after it, as people write them in INI files:
@@ -71,6 +72,8 @@ bool parseValue(ChoiceKey key, const char* value, ScreenChoices& out) {
             return parseFlag(v, out.barStays);
         case AutopauseKey:
             return parseFlag(v, out.autopause);
+        case VolumeKey:
+            return parseVolume(v.c_str(), out.volume);
         default:
             return false;
     }
@@ -94,6 +97,8 @@ std::string wordFor(ChoiceKey key, const ScreenChoices& c) {
             return c.barStays ? "true" : "false";
         case AutopauseKey:
             return c.autopause ? "true" : "false";
+        case VolumeKey:
+            return std::to_string(c.volume);
         default:
             return c.mute ? "true" : "false";
     }

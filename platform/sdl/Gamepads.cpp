@@ -75,6 +75,8 @@ bool Gamepads::take(const SDL_Event& e, Action& action) {
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_A) action = down ? Action::Press : Action::Release;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_START && down) action = Action::Pause;
             if (e.cbutton.button == SDL_CONTROLLER_BUTTON_BACK && down) action = Action::Fullscreen;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_LEFTSHOULDER && down) action = Action::VolumeDown;
+            if (e.cbutton.button == SDL_CONTROLLER_BUTTON_RIGHTSHOULDER && down) action = Action::VolumeUp;
             return true;
         }
         case SDL_CONTROLLERAXISMOTION:

@@ -4,7 +4,8 @@
 // keyboard and the mouse: its d-pad and left stick are the arrow keys (read
 // with the keyboard in arrowKeyHeld), its right stick moves the pointer, its
 // south button (A, Cross) is the left mouse button, Start is the pause key
-// and Back (Select) the fullscreen key.
+// and Back (Select) the fullscreen key; the shoulder buttons turn the sound
+// down and up.
 #include <SDL.h>
 
 #include <cstdint>
@@ -15,7 +16,7 @@ namespace platform {
 class Gamepads {
 public:
     // What a pad's event stands for.
-    enum class Action { None, Press, Release, Fullscreen, Pause };
+    enum class Action { None, Press, Release, Fullscreen, Pause, VolumeDown, VolumeUp };
 
     // Starts SDL's game controller support; without it there are no pads and
     // nothing else changes. `announced`: the system tells when a pad comes

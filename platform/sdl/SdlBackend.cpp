@@ -64,9 +64,15 @@ private:
 class SdlBackend : public SdlBackendBase {
 public:
     explicit SdlBackend(ScreenChoices choices = {}, SdlScreen::Changed changed = {})
-        : screen_(choices, std::move(changed), [this] {
-              if (audio_) audio_->stop();
-          }) {
+        : screen_(
+              choices,
+              [this, changed = std::move(changed)](const ScreenChoices& c) {
+                  if (audio_) audio_->setVolume(c.volume, ScreenChoices::MaxVolume);
+                  if (changed) changed(c);
+              },
+              [this] {
+                  if (audio_) audio_->stop();
+              }) {
         SDL_SetMainReady();
         // Our own handlers, which wake the loop's wait (see LoopWait.h).
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -98,6 +104,7 @@ public:
         const char* driver = SDL_GetCurrentVideoDriver();
         externalInput_ = !(driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0));
         startAudio();
+        if (audio_) audio_->setVolume(screen_.choices().volume, ScreenChoices::MaxVolume);
         screen_.startPads();
     }
 

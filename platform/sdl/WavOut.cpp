@@ -1,6 +1,7 @@
 #include "platform/sdl/WavOut.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 #include "platform/LittleEndian.h"
@@ -138,6 +139,10 @@ void WavOut::fill(Uint8* stream, int len) {
             std::memcpy(&l, samples_ + pos_ * 2, 2);
             r = l;
         }
+        if (gain_ != Unity) {
+            l = static_cast<std::int16_t>((l * gain_) / Unity);
+            r = static_cast<std::int16_t>((r * gain_) / Unity);
+        }
         out[i * 2] = l;
         out[i * 2 + 1] = r;
     }
@@ -157,6 +162,17 @@ void WavOut::stop() {
 void WavOut::hold(bool on) {
     std::lock_guard<std::mutex> g(mutex_);
     held_ = on;
+}
+
+std::int32_t WavOut::gainFor(int level, int steps) {
+    if (level >= steps) return Unity;
+    if (level <= 0) return 0;
+    return static_cast<std::int32_t>(std::lround(Unity * std::pow(10.0, -3.0 * (steps - level) / 20.0)));
+}
+
+void WavOut::setVolume(int level, int steps) {
+    std::lock_guard<std::mutex> g(mutex_);
+    gain_ = gainFor(level, steps);
 }
 
 void WavOut::released(const std::uint8_t* wav) {

@@ -60,6 +60,11 @@ public:
     void stop();
     // While held, silence never lets the device go.
     void hold(bool on);
+    // The player's volume, 0 (silent) to `steps`, each step 3 dB; at `steps`
+    // the samples play as they are. Heard from the next buffer on.
+    void setVolume(int level, int steps);
+    // The factor a sample is multiplied by at that volume, in 1/32768.
+    static std::int32_t gainFor(int level, int steps);
     void released(const std::uint8_t* wav);
     SDL_AudioSpec deviceFormat() const { return have_; }
     // What the device thread calls for each buffer; tests may call it directly.
@@ -99,6 +104,8 @@ private:
     std::size_t frames_ = 0;
     std::size_t pos_ = 0;
     int channels_ = 0;
+    std::int32_t gain_ = Unity;
+    static constexpr std::int32_t Unity = 32768;
 };
 
 }  // namespace platform
