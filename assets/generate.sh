@@ -11,5 +11,6 @@ $PY src/strips.py
 $PY src/sounds.py
 $PY src/pictures.py
 $PY src/icons.py
+$PY src/font.py
 $PY src/preview.py
 echo "assets regenerated"

@@ -24,7 +24,7 @@ std::uint16_t u16(const std::vector<std::uint8_t>& b, std::size_t at) {
 TEST(Assets, EmbeddedCopiesEqualTheCommittedFiles) {
     std::size_t n = 0;
     const EmbeddedAsset* all = EmbeddedAssets(n);
-    EXPECT_EQ(n, 20u) << "nineteen assets and the icon";
+    EXPECT_EQ(n, 21u) << "twenty assets and the icon";
     for (std::size_t i = 0; i < n; ++i) {
         std::vector<std::uint8_t> file = readAsset(all[i].name);
         ASSERT_EQ(file.size(), all[i].size) << all[i].name;
