@@ -21,6 +21,7 @@ public:
     int lastPitch = 0;
     std::uint64_t updatedPixels = 0;
     int scaledPresents = 0;
+    int noticeSteps = 0;  // changes of the notices drawn over the window
 
     explicit ScreenHeadless(platform::ScreenChoices choices = {}) : screen(choices) {}
 
@@ -29,19 +30,24 @@ public:
         lastPixels = pixels;
         lastPitch = pitch;
         if (!target) return;
-        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), 500, 420, 32, pitch,
-                                                                SDL_PIXELFORMAT_RGB888);
+        // Kept, as the desktop keeps its own: the screen draws from it again
+        // between presents (a notice's fade).
+        if (!frame_ || frame_->pixels != pixels)
+            frame_.reset(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(pixels), 500, 420, 32, pitch,
+                                                            SDL_PIXELFORMAT_RGB888));
         SDL_Rect out[64];
-        int n = screen.present(frame, target, rects, count, out, 64);
+        int n = screen.present(frame_.get(), target, rects, count, out, 64);
         for (int i = 0; i < n; ++i) updatedPixels += static_cast<std::uint64_t>(out[i].w) * out[i].h;
         ++scaledPresents;
-        SDL_FreeSurface(frame);
     }
+    platform::SurfacePtr frame_;
 
     // The desktop's order: pads read, then SDL's queue through the screen.
     void pumpEvents() override {
         SDL_Event motion;
         if (screen.pumpPads(now, motion)) SDL_PushEvent(&motion);
+        SDL_Rect changed;
+        if (screen.stepNotices(now, target, changed)) ++noticeSteps;
     }
     bool pollEvent(platform::InputEvent& ev) override {
         SDL_Event e;
@@ -59,6 +65,10 @@ public:
         return HeadlessBackend::pollEvent(ev);
     }
     bool keyHeld(int vk) override { return platform::arrowKeyHeld(vk) || HeadlessBackend::keyHeld(vk); }
+    void showPaused(bool on) override {
+        HeadlessBackend::showPaused(on);
+        screen.showPaused(on);
+    }
 };
 
 // A left button's press or release, or a move, at window pixels.

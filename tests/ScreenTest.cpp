@@ -217,6 +217,17 @@ TEST(Viewport, OnlyTheFieldSizedWindowKeepsTheDesignedCorner) {
     }
 }
 
+SDL_Event keyEvent(SDL_Keycode k, Uint16 mod = KMOD_NONE, bool repeat = false) {
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = k;
+    e.key.keysym.mod = mod;
+    e.key.repeat = repeat ? 1 : 0;
+    return e;
+}
+
+bool empty(const TRect& r) { return r.Width() <= 0 || r.Height() <= 0; }
+
 struct WindowCase {
     const char* name;
     int w, h;
@@ -252,7 +263,8 @@ protected:
     // its colour exactly, and one across an edge mixes only the field pixels
     // it lies on. Round the field the frame, one field pixel wide where
     // there is room, and black beyond.
-    void expectPicture(const char* when) {
+    // Pixels inside `skip` (a notice's place) are passed over.
+    void expectPicture(const char* when, const TRect& skip = TRect{0, 0, 0, 0}) {
         const Viewport& v = sb->screen.viewport();
         const SDL_Surface* t = sb->target;
         const int frame = sb->screen.frameWidth();
@@ -266,6 +278,7 @@ protected:
         for (int y = 0; y < t->h && wrong < 5; ++y) {
             for (int x = 0; x < t->w && wrong < 5; ++x) {
                 const std::uint32_t got = windowPixel(t, x, y);
+                if (x >= skip.Left && x < skip.Right && y >= skip.Top && y < skip.Bottom) continue;
                 if (!v.inField(x, y)) {
                     const bool ring = x >= v.left - frame && x < v.left + v.shownW + frame && y >= v.top - frame &&
                                       y < v.top + v.shownH + frame;
@@ -368,6 +381,112 @@ INSTANTIATE_TEST_SUITE_P(Sizes, Scaled,
                                            WindowCase{"Full3840x2160", 3840, 2160, 1},
                                            WindowCase{"AutoOn3840x2160", 2000, 1680, ScreenChoices::AutoScale},
                                            WindowCase{"AutoOn1366x768", 776, 652, ScreenChoices::AutoScale}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The notices are composed over the window alone: outside its place the
+// window is the field framed as ever, inside it the window differs from the
+// game's own picture, which never holds it; the notice fades out and leaves
+// no trace, and one in front of the field stays in front when the field
+// under it is drawn again.
+class Noticed : public Scaled {
+protected:
+    // The window pixels in `r` that are not what the field and frame alone
+    // would give, summed over their colour differences.
+    long long differenceIn(const TRect& r) {
+        SdlScreen fresh(sb->screen.choices());
+        SDL_Surface* frame = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(sb->lastPixels), 500, 420,
+                                                                32, sb->lastPitch, SDL_PIXELFORMAT_RGB888);
+        SDL_Surface* bare = SDL_CreateRGBSurfaceWithFormat(0, sb->target->w, sb->target->h, 32, SDL_PIXELFORMAT_RGB888);
+        SDL_Rect out[1];
+        fresh.present(frame, bare, nullptr, 0, out, 1);
+        long long sum = 0;
+        for (int y = r.Top; y < r.Bottom; ++y)
+            for (int x = r.Left; x < r.Right; ++x) {
+                const std::uint32_t a = windowPixel(sb->target, x, y), b = windowPixel(bare, x, y);
+                for (int shift : {0, 8, 16})
+                    sum += std::abs(static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF));
+            }
+        SDL_FreeSurface(frame);
+        SDL_FreeSurface(bare);
+        return sum;
+    }
+    static void press(SDL_Keycode k) {
+        SDL_Event e = keyEvent(k);
+        SDL_PushEvent(&e);
+    }
+};
+
+TEST_P(Noticed, ANoticeIsShownOverTheWindowOnlyAndFades) {
+    const Viewport& v = sb->screen.viewport();
+    runFor(300);
+    EXPECT_TRUE(empty(sb->screen.noticePlace()));
+    press(SDLK_m);
+    runFor(20);
+    const TRect at = sb->screen.noticePlace();
+    ASSERT_FALSE(empty(at)) << "Sound off is shown";
+    const TRect f = v.shown();
+    const int k = sb->screen.frameWidth();
+    // In the frame's band below the field where there is room, else over the field's top.
+    if (v.windowH - f.Bottom - k >= at.Height() + 4 * k) {
+        EXPECT_GE(at.Top, f.Bottom + k);
+    } else {
+        EXPECT_GE(at.Top, f.Top);
+        EXPECT_LT(at.Bottom, f.Top + f.Height() / 3) << "clear of the bar";
+    }
+    EXPECT_LE(at.Right, v.windowW);
+    expectPicture("Sound off shown", at);
+    const long long shown = differenceIn(at);
+    EXPECT_GT(shown, 20LL * at.Width() * at.Height()) << "the notice is seen, and is not in the game's picture";
+    // Drawn again under it, the field keeps the notice in front.
+    hb->expose();
+    runFor(20);
+    expectPicture("after a repaint under the notice", at);
+    EXPECT_EQ(differenceIn(at), shown);
+    const int stepsBefore = sb->noticeSteps;
+    runFor(1400);  // into the fade
+    const long long fading = differenceIn(at);
+    EXPECT_GT(fading, 0);
+    EXPECT_LT(fading, shown / 2);
+    runFor(400);
+    EXPECT_TRUE(empty(sb->screen.noticePlace()));
+    EXPECT_EQ(differenceIn(at), 0) << "no trace left";
+    expectPicture("after the notice");
+    EXPECT_LE(sb->noticeSteps - stepsBefore, 10) << "a fade of a few steps, not a frame each tick";
+    EXPECT_EQ(sb->screen.noticeWait(hb->now), -1) << "nothing left to wake for";
+}
+
+TEST_P(Noticed, ThePauseSaysSoUntilItEnds) {
+    hb->click(250, 120);  // EASY
+    runFor(700);
+    hb->click(260, 300);  // launch
+    runFor(200);
+    press(SDLK_p);
+    runFor(20);
+    ASSERT_TRUE(Application->Paused());
+    const TRect at = sb->screen.noticePlace();
+    ASSERT_FALSE(empty(at));
+    const long long shown = differenceIn(at);
+    EXPECT_GT(shown, 0);
+    runFor(5000);
+    EXPECT_EQ(differenceIn(at), shown) << "shown for as long as the pause lasts";
+    // A passing notice in the pause goes in front, and the pause's comes back.
+    press(SDLK_MINUS);
+    runFor(20);
+    EXPECT_NE(differenceIn(sb->screen.noticePlace()), 0);
+    runFor(2000);
+    EXPECT_EQ(sb->screen.noticePlace().Top, at.Top);
+    EXPECT_EQ(differenceIn(at), shown);
+    press(SDLK_p);
+    runFor(1);
+    EXPECT_FALSE(Application->Paused());
+    EXPECT_TRUE(empty(sb->screen.noticePlace()));
+    expectPicture("resumed");
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, Noticed,
+                         ::testing::Values(WindowCase{"Window1x", 500, 420, 1}, WindowCase{"Window2x", 1000, 840, 2},
+                                           WindowCase{"Full1920x1080", 1920, 1080, 1},
+                                           WindowCase{"Full1366x768", 1366, 768, 1}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The screen's viewport after it has shown one frame in a window of this size.
@@ -500,15 +619,6 @@ TEST_F(ScaledMenu, HitRectanglesKeepTheirBordersAtEveryScale) {
             Application->OnIdle = nullptr;
         }
     }
-}
-
-SDL_Event keyEvent(SDL_Keycode k, Uint16 mod = KMOD_NONE, bool repeat = false) {
-    SDL_Event e{};
-    e.type = SDL_KEYDOWN;
-    e.key.keysym.sym = k;
-    e.key.keysym.mod = mod;
-    e.key.repeat = repeat ? 1 : 0;
-    return e;
 }
 
 TEST(ScreenKeys, FullscreenAndSoundToggleOncePerPressAndAreReported) {

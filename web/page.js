@@ -140,6 +140,18 @@ soundButton.addEventListener('click', function () { setSound(!soundOn); });
 soundButton.textContent = soundOn ? 'Sound on' : 'Sound off';
 soundButton.setAttribute('aria-pressed', String(soundOn));
 
+// The volume, 0 (silent) to 10 (as made) in steps of 3 dB: - and +, or a
+// pad's shoulder buttons, as on the desktop. A step switches the sound on.
+var keptVolume = recalled('volume');
+var startVolume = /^([0-9]|10)$/.test(keptVolume || '') ? Number(keptVolume) : 10;
+function stepVolume(step) {
+  var M = Module.morvane;
+  M.volume = Math.min(10, Math.max(0, M.volume + step));
+  remember('volume', String(M.volume));
+  if (!soundOn) setSound(true);
+  if (M.volumeShown) M.volumeShown();
+}
+
 // Calm faces: each face holds its expression a third of a second at least.
 // The game reads Module.morvane.calm at each repaint.
 function setCalm(on) {
@@ -150,7 +162,11 @@ function setCalm(on) {
 }
 calmButton.addEventListener('click', function () { setCalm(!Module.morvane.calm); });
 window.addEventListener('keydown', function (e) {
-  if (e.ctrlKey || e.altKey || e.metaKey || e.repeat) return;
+  if (e.ctrlKey || e.altKey || e.metaKey) return;
+  // Held down, the volume goes on stepping.
+  if (e.key === '-') stepVolume(-1);
+  if (e.key === '+' || e.key === '=') stepVolume(1);
+  if (e.repeat) return;
   if (e.key.toLowerCase() === 'm') setSound(!soundOn);
   // P or Pause pauses a game and goes on; Esc too, where it does not leave fullscreen.
   var pause = e.key.toLowerCase() === 'p' || e.key === 'Pause' || (e.key === 'Escape' && !document.fullscreenElement);
@@ -185,13 +201,16 @@ var Module = {
   // Set by the page before the program starts:
   //   onOpened()      the game has set up its canvas;
   //   onFullscreen()  the fullscreen switch (a pad's Back);
-  //   calm            whether the player chose calm faces.
+  //   calm            whether the player chose calm faces;
+  //   volume          the volume, 0 to 10 (the sound reads it at each play);
+  //   onVolume(step)  a step of it down or up (a pad's shoulder buttons).
   // Set by the program when it opens the field:
   //   surface         what to resize: the canvas, or the OffscreenCanvas it
   //                   handed its drawing to (a new size clears it);
   //   redraw()        paints the whole field (after such a resize);
   //   sound(on)       switches the sound on or off;
   //   muted           whether it is off (read it, do not set it);
+  //   volumeShown()   the volume changed: the program shows it;
   //   probe           for tests and benchmarks to read:
   //     presents      performance.now() of each picture the game handed over,
   //     paints        performance.now() of each paint of the canvas (both
@@ -202,6 +221,8 @@ var Module = {
   //                   or null before the first paint.
   morvane: {
     onFullscreen: toggleFullscreen,
+    onVolume: stepVolume,
+    volume: startVolume,
     // The game has set the canvas up: give it the page's size, and the sound as chosen.
     onOpened: function () {
       layout();

@@ -44,6 +44,26 @@ ScreenArea usableArea(int x, int y) {
 
 SDL_Rect sdlRect(const TRect& r) { return SDL_Rect{r.Left, r.Top, r.Width(), r.Height()}; }
 
+TRect fromSdl(const SDL_Rect& r) { return TRect{r.x, r.y, r.x + r.w, r.y + r.h}; }
+
+bool empty(const TRect& r) { return r.Width() <= 0 || r.Height() <= 0; }
+
+// The smallest rectangle holding both; an empty one holds nothing.
+TRect joined(const TRect& a, const TRect& b) {
+    if (empty(a)) return b;
+    if (empty(b)) return a;
+    return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                 std::max(a.Bottom, b.Bottom)};
+}
+
+TRect common(const TRect& a, const TRect& b) {
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    return empty(r) ? TRect{0, 0, 0, 0} : r;
+}
+
+// What the notices say: short, and how to go on where the game waits for it.
+constexpr const char* PausedText = "Paused - P, Esc, a click or Start goes on";
+
 bool samePixels(const SDL_PixelFormat* a, const SDL_PixelFormat* b) {
     return a->BytesPerPixel == 4 && b->BytesPerPixel == 4 && a->Rmask == b->Rmask && a->Gmask == b->Gmask &&
            a->Bmask == b->Bmask;
@@ -248,6 +268,9 @@ void SdlScreen::showBorder(const TRect& onWindow) {
     for (const SDL_Rect& band : outside) SDL_FillRect(target, &band, black);
     drawFrame(target);
     SDL_SetClipRect(target, nullptr);
+    // A notice in the frame shows again where it was uncovered.
+    const TRect overNotice = common(fromSdl(clip), noticeAt_);
+    if (!empty(overNotice)) redrawUnderNotice(target, overNotice);
     // The field's share of the rectangle goes up as it was: the game's repaint follows.
     SDL_UpdateWindowSurfaceRects(window_, &clip, 1);
 }
@@ -316,17 +339,96 @@ int SdlScreen::present(SDL_Surface* frame, SDL_Surface* target, const TRect* rec
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
         drawFrame(target);
         drawField(frame, target, view_.shown());
+        blendNotice(target, nullptr);
         out[0] = SDL_Rect{0, 0, target->w, target->h};
         return 1;
     }
     int n = 0;
+    TRect underNotice{0, 0, 0, 0};
     for (int i = 0; i < count && n < maxOut; ++i) {
         TRect onWindow = view_.toWindow(rects[i]);
         if (onWindow.Width() <= 0) continue;
         drawField(frame, target, onWindow);
         out[n++] = sdlRect(onWindow);
+        underNotice = joined(underNotice, common(onWindow, noticeAt_));
+    }
+    // The field drawn over part of the notice: that part once more, from
+    // the field up, so the notice is blended over it exactly once.
+    if (!empty(underNotice)) {
+        redrawUnderNotice(target, underNotice);
+        if (n < maxOut) {
+            out[n++] = sdlRect(underNotice);
+        } else {
+            out[n - 1] = sdlRect(joined(fromSdl(out[n - 1]), underNotice));
+        }
     }
     return n;
+}
+
+TRect SdlScreen::placeNotice(int w, int h, bool lasting) const {
+    return platform::placeNotice(view_.shown(), view_.windowW, view_.windowH, frameWidth(), w, h, lasting);
+}
+
+void SdlScreen::blendNotice(SDL_Surface* target, const TRect* clip) {
+    std::uint8_t alpha = 0;
+    const NoticePicture* p = notices_.shown(alpha);
+    if (!p || p->width <= 0 || p->height <= 0) {
+        noticeAt_ = TRect{0, 0, 0, 0};
+        noticeSurface_.reset();
+        noticeDrawn_ = nullptr;
+        return;
+    }
+    if (p != noticeDrawn_ || !noticeSurface_) {
+        noticeSurface_.reset(SDL_CreateRGBSurfaceWithFormatFrom(const_cast<std::uint32_t*>(p->argb.data()), p->width,
+                                                                p->height, 32, p->width * 4, SDL_PIXELFORMAT_ARGB8888));
+        noticeDrawn_ = p;
+        if (!noticeSurface_) return;
+        SDL_SetSurfaceBlendMode(noticeSurface_.get(), SDL_BLENDMODE_BLEND);
+    }
+    noticeAt_ = placeNotice(p->width, p->height, notices_.showingLasting());
+    SDL_SetSurfaceAlphaMod(noticeSurface_.get(), alpha);
+    SDL_Rect dst = sdlRect(noticeAt_);
+    if (clip) {
+        SDL_Rect c = sdlRect(*clip);
+        SDL_SetClipRect(target, &c);
+    }
+    SDL_BlitScaled(noticeSurface_.get(), nullptr, target, &dst);
+    SDL_SetClipRect(target, nullptr);
+}
+
+void SdlScreen::redrawUnderNotice(SDL_Surface* target, const TRect& area) {
+    if (!target || empty(area)) return;
+    const TRect f = view_.shown();
+    // The field pixels the area touches, whole, so that a scaled one is
+    // never drawn in part.
+    const TRect onField = common(area, f);
+    const TRect fieldPart = empty(onField) ? onField : view_.toWindow(view_.toField(onField));
+    const TRect all = joined(area, fieldPart);
+    SDL_Rect clip = sdlRect(all);
+    SDL_SetClipRect(target, &clip);
+    SDL_FillRect(target, &clip, SDL_MapRGB(target->format, 0, 0, 0));
+    drawFrame(target);
+    SDL_SetClipRect(target, nullptr);
+    if (lastFrame_ && !empty(fieldPart)) drawField(lastFrame_, target, fieldPart);
+    blendNotice(target, &all);
+}
+
+bool SdlScreen::stepNotices(std::uint32_t nowMs, SDL_Surface* target, SDL_Rect& changed) {
+    if (!notices_.step(nowMs)) return false;
+    const TRect before = noticeAt_;
+    if (!target || !lastFrame_ || wholeWindow_) {
+        // Nothing shown yet, or a whole redraw on its way, which shows it.
+        if (!target || !lastFrame_) noticeAt_ = TRect{0, 0, 0, 0};
+        return false;
+    }
+    std::uint8_t alpha = 0;
+    const NoticePicture* p = notices_.shown(alpha);
+    const TRect after = p ? placeNotice(p->width, p->height, notices_.showingLasting()) : TRect{0, 0, 0, 0};
+    const TRect area = common(joined(before, after), TRect{0, 0, target->w, target->h});
+    if (empty(area)) return false;
+    redrawUnderNotice(target, area);
+    changed = sdlRect(area);
+    return true;
 }
 
 void SdlScreen::startPads() {
@@ -426,6 +528,7 @@ bool SdlScreen::taken(InputEvent& out) {
 }
 
 void SdlScreen::showPaused(bool on) {
+    notices_.last(on ? std::optional<NoticeContent>(NoticeContent{PausedText}) : std::nullopt);
     if (!window_) return;
     if (on) {
         caption_ = SDL_GetWindowTitle(window_);
@@ -437,7 +540,9 @@ void SdlScreen::showPaused(bool on) {
 
 void SdlScreen::stepVolume(int step) {
     // A change of volume is meant to be heard: it switches the sound back on.
+    // At either end the notice still shows where the volume stands.
     int level = std::clamp(choices_.volume + step, 0, ScreenChoices::MaxVolume);
+    notices_.pass(NoticeContent{"Volume", level});
     if (level == choices_.volume && !choices_.mute) return;
     choices_.volume = level;
     choices_.mute = false;
@@ -447,6 +552,7 @@ void SdlScreen::stepVolume(int step) {
 void SdlScreen::toggleMute() {
     choices_.mute = !choices_.mute;
     if (choices_.mute && silence_) silence_();
+    notices_.pass(NoticeContent{choices_.mute ? "Sound off" : "Sound on"});
     if (changed_) changed_(choices_);
 }
 

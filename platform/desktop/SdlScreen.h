@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/Backend.h"
+#include "platform/NoticeBoard.h"
 #include "platform/SdlPtrs.h"
 #include "platform/Types.h"
 #include "platform/desktop/Settings.h"
@@ -80,6 +81,13 @@ public:
     bool taken(InputEvent& out);
     // The player's pause began or ended.
     void showPaused(bool on);
+    // Brings the notices shown over the picture to `nowMs`, in `target`:
+    // true with the window rectangle that changed in `changed`.
+    bool stepNotices(std::uint32_t nowMs, SDL_Surface* target, SDL_Rect& changed);
+    // Milliseconds until the notices change by themselves; -1: not before a key.
+    int noticeWait(std::uint32_t nowMs) const { return notices_.wait(nowMs); }
+    // Where the notice shown now lies in the window; empty for none.
+    TRect noticePlace() const { return noticeAt_; }
 
     bool muted() const { return choices_.mute; }
     bool fullscreen() const { return choices_.fullscreen; }
@@ -103,6 +111,14 @@ private:
     void drawFrame(SDL_Surface* target) const;
     // The border round the field again, where a part of the window that shows it was uncovered.
     void showBorder(const TRect& onWindow);
+    // Where a notice of w x h of its own pixels goes in the window: in the
+    // frame below or above the field where there is room, else over the field.
+    TRect placeNotice(int w, int h, bool lasting) const;
+    // The window's rectangle drawn again from the field and the frame, with
+    // the notice over it where it lies.
+    void redrawUnderNotice(SDL_Surface* target, const TRect& area);
+    // Puts the notice shown now over the window, within `clip`; notes its place.
+    void blendNotice(SDL_Surface* target, const TRect* clip);
     // A real pointer's place, unless it is where the pad put it.
     void notePointer(int windowX, int windowY);
     SDL_Event padButton(bool down) const;
@@ -137,7 +153,11 @@ private:
     int sentY_ = -1;
     std::vector<SDL_Point> placed_;  // the places not yet reported back
     std::optional<InputEvent::Kind> taken_;
-    std::string caption_;        // the window's own title, while paused
+    std::string caption_;  // the window's own title, while paused
+    NoticeBoard notices_;
+    TRect noticeAt_{0, 0, 0, 0};  // where the notice shown lies in the window
+    SurfacePtr noticeSurface_;    // the shown notice's picture, for blending
+    const NoticePicture* noticeDrawn_ = nullptr;
     bool warpReported_ = false;  // the pad moves the system's pointer, which reports the move
 };
 

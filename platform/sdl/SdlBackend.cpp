@@ -203,6 +203,9 @@ public:
         }
         SDL_Event motion;
         if (screen_.pumpPads(tickCount(), motion)) SDL_PushEvent(&motion);
+        SDL_Rect changed;
+        if (window_ && screen_.stepNotices(tickCount(), SDL_GetWindowSurface(window_), changed))
+            SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
     }
 
     bool pollEvent(InputEvent& out) override {
@@ -224,10 +227,12 @@ public:
             if (ahead <= 0) return;
             deadline = Clock::time_point(nowMs + std::chrono::milliseconds(ahead));
         }
-        // Pads speak to no file we can sleep on: wake in time to read them.
-        if (int padMs = screen_.padWait(); padMs >= 0) {
-            auto padDeadline = Clock::now() + std::chrono::milliseconds(padMs);
-            if (!deadline || padDeadline < *deadline) deadline = padDeadline;
+        // Pads speak to no file we can sleep on: wake in time to read them;
+        // and a notice fades by itself.
+        for (int ms : {screen_.padWait(), screen_.noticeWait(tickCount())}) {
+            if (ms < 0) continue;
+            auto due = Clock::now() + std::chrono::milliseconds(ms);
+            if (!deadline || due < *deadline) deadline = due;
         }
         if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) return;
         // A stop signal ends every sleep below.

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/Exceptions.h"
+#include "platform/NoticeBoard.h"
 #include "platform/sdl/Gamepads.h"
 #include "platform/sdl/SdlCommon.h"
 #include "platform/sdl/SdlInput.h"
@@ -87,6 +88,8 @@ public:
         padY_ = height_ / 2.0f;
         // Opaque black until the game draws.
         shown_.assign(static_cast<std::size_t>(width_) * height_, 0xFF000000u);
+        field_ = shown_;
+        notices_.setMaxWidth(width_ - 16);
         morvane_open(static_cast<int>(reinterpret_cast<std::uintptr_t>(shown_.data())), width_, height_);
     }
 
@@ -95,6 +98,11 @@ public:
         while (morvane_next_input(e)) {
             if (e[0] == 3) {
                 if (muted()) morvane_sound_play(0, 0);
+                notices_.pass(NoticeContent{muted() ? "Sound off" : "Sound on"});
+                continue;
+            }
+            if (e[0] == 5) {
+                notices_.pass(NoticeContent{"Volume", morvane_volume()});
                 continue;
             }
             if (e[0] == 4) {
@@ -121,6 +129,7 @@ public:
     // SDL reads the open pads as it gathers events; the right stick moves the pointer.
     void pumpEvents() override {
         SDL_PumpEvents();
+        stepNotices();
         pads_->look(handsIdleMs() < 0);
         if (!pads_->count() || !pads_->steer(tickCount(), padX_, padY_, width_, height_)) return;
         SDL_Event m{};
@@ -143,8 +152,9 @@ public:
         // A pad says nothing by itself: while one is open, wake in time to
         // read it; and look for pads again once the hands are idle.
         int padMs = pads_->pollWithin();
-        const int idleIn = handsIdleMs();
-        if (idleIn >= 0) padMs = padMs < 0 ? idleIn : std::min(padMs, idleIn);
+        // Also in time for a notice's next step of fading.
+        for (int ms : {handsIdleMs(), notices_.wait(tickCount())})
+            if (ms >= 0) padMs = padMs < 0 ? ms : std::min(padMs, ms);
         double now = std::floor(emscripten_get_now());
         if (!tick) {
             morvane_wait(padMs < 0 ? -1 : now + padMs);
@@ -161,10 +171,17 @@ public:
         return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::floor(emscripten_get_now())));
     }
 
+    void showPaused(bool on) override {
+        notices_.last(on ? std::optional<NoticeContent>(NoticeContent{"Paused - P, a click or a tap goes on"})
+                         : std::nullopt);
+        stepNotices();
+    }
+
     // Copies the rectangles into the canvas's pixels (RGBA bytes) and marks
     // for the page to paint only the part of each that changed: the game
     // redraws the ball every tick, also while it rests on the bar, and a
-    // paint of the same pixels still costs the browser a whole frame.
+    // paint of the same pixels still costs the browser a whole frame. A
+    // notice is composed over the copy, never into the game's picture.
     void present(const std::uint32_t* pixels, int pitch, const TRect* rects, int count) override {
         if (!window_) return;
         const auto rgba = [](std::uint32_t p) {
@@ -178,20 +195,64 @@ public:
             for (int y = top; y < bottom; ++y) {
                 const auto* in = reinterpret_cast<const std::uint32_t*>(reinterpret_cast<const std::uint8_t*>(pixels) +
                                                                         static_cast<std::size_t>(y) * pitch);
-                std::uint32_t* to = &shown_[static_cast<std::size_t>(y) * width_];
+                const std::size_t row = static_cast<std::size_t>(y) * width_;
+                std::uint32_t* to = &field_[row];
                 int from = left, end = right;
                 while (from < end && to[from] == rgba(in[from])) ++from;
                 if (from == end) continue;
                 while (to[end - 1] == rgba(in[end - 1])) --end;
                 for (int x = from; x < end; ++x) to[x] = rgba(in[x]);
+                std::copy(to + from, to + end, &shown_[row + from]);
                 x0 = std::min(x0, from);
                 x1 = std::max(x1, end);
                 y0 = std::min(y0, y);
                 y1 = y + 1;
             }
-            if (x0 < x1) morvane_mark(x0, y0, x1 - x0, y1 - y0);
+            if (x0 >= x1) continue;
+            morvane_mark(x0, y0, x1 - x0, y1 - y0);
+            // The notice again over what changed beneath it.
+            const TRect changed{x0, y0, x1, y1};
+            const TRect under{std::max(changed.Left, noticeAt_.Left), std::max(changed.Top, noticeAt_.Top),
+                              std::min(changed.Right, noticeAt_.Right), std::min(changed.Bottom, noticeAt_.Bottom)};
+            if (under.Width() > 0 && under.Height() > 0) composeNotice(under);
         }
         morvane_present();
+    }
+
+    // The notices' next step: the part of the canvas they leave or take
+    // is composed again from the field, and painted.
+    void stepNotices() {
+        if (!window_ || !notices_.step(tickCount())) return;
+        std::uint8_t alpha = 0;
+        const NoticePicture* p = notices_.shown(alpha);
+        const TRect before = noticeAt_;
+        noticeAt_ = p ? placeNotice(TRect{0, 0, width_, height_}, width_, height_, 1, p->width, p->height,
+                                    notices_.showingLasting())
+                      : TRect{0, 0, 0, 0};
+        TRect area = noticeAt_;
+        if (before.Width() > 0 && area.Width() > 0) {
+            area = TRect{std::min(before.Left, area.Left), std::min(before.Top, area.Top),
+                         std::max(before.Right, area.Right), std::max(before.Bottom, area.Bottom)};
+        } else if (before.Width() > 0) {
+            area = before;
+        }
+        area = TRect{std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, width_),
+                     std::min(area.Bottom, height_)};
+        if (area.Width() <= 0 || area.Height() <= 0) return;
+        composeNotice(area);
+        morvane_mark(area.Left, area.Top, area.Width(), area.Height());
+        morvane_present();
+    }
+
+    // The canvas's pixels in `area`: the field's, with the notice over them.
+    void composeNotice(const TRect& area) {
+        for (int y = area.Top; y < area.Bottom; ++y) {
+            const std::size_t row = static_cast<std::size_t>(y) * width_;
+            std::copy(&field_[row + area.Left], &field_[row + area.Right], &shown_[row + area.Left]);
+        }
+        std::uint8_t alpha = 0;
+        if (const NoticePicture* p = notices_.shown(alpha))
+            blendNoticeRgba(*p, alpha, noticeAt_.Left, noticeAt_.Top, shown_.data(), width_, height_, area);
     }
 
     void playSound(const std::uint8_t* wav, std::size_t size) override {
@@ -219,7 +280,8 @@ protected:
 
     // A pad's south button is a left press at its pointer, its west, north and
     // east buttons the keys 1, 2 and 3, Start the pause key, Back the
-    // fullscreen switch; a hidden page pauses the game.
+    // fullscreen switch, the shoulders the page's volume; a hidden page
+    // pauses the game.
     bool filter(SDL_Event& e, bool&) override {
         if (e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) handAt_ = tickCount();
         if (e.type == SDL_WINDOWEVENT && e.window.event == SDL_WINDOWEVENT_HIDDEN) {
@@ -235,6 +297,8 @@ protected:
         if (!pads_->take(e, action)) return false;
         if (action == Gamepads::Action::Fullscreen) morvane_fullscreen();
         if (action == Gamepads::Action::Pause) taken_ = InputEvent::Kind::Pause;
+        if (action == Gamepads::Action::VolumeDown) morvane_volume_step(-1);
+        if (action == Gamepads::Action::VolumeUp) morvane_volume_step(+1);
         if (action != Gamepads::Action::Press && action != Gamepads::Action::Release) return true;
         const bool down = action == Gamepads::Action::Press;
         e = SDL_Event{};
@@ -300,8 +364,12 @@ private:
 
     int width_ = 0;
     int height_ = 0;
-    // What the canvas shows, as the canvas takes it: R, G, B, A bytes.
+    // What the canvas shows, as the canvas takes it: R, G, B, A bytes; and
+    // the game's own picture beneath any notice, as the game handed it over.
     std::vector<std::uint32_t> shown_;
+    std::vector<std::uint32_t> field_;
+    NoticeBoard notices_;
+    TRect noticeAt_{0, 0, 0, 0};
     std::unique_ptr<Gamepads> pads_;
     // The pads' pointer in field pixels, from the middle of the field, and
     // where it was last handed to the game.

@@ -24,6 +24,10 @@ void morvane_present();
 int morvane_next_input(int* out);
 // 1 while the page has the sound switched off.
 int morvane_muted();
+// The page's volume, 0 (silent) to 10 (as made).
+int morvane_volume();
+// A step of the page's volume down (-1) or up (+1), as its keys make.
+void morvane_volume_step(int step);
 // 1 while the page has calm faces chosen.
 int morvane_calm();
 // The page's fullscreen switch.

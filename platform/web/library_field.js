@@ -213,6 +213,10 @@ mergeInto(LibraryManager.library, {
     M.pause = function () {
       push([4, 0, 0, 0, 0]);
     };
+    // The page changed the volume (M.volume): the program shows it.
+    M.volumeShown = function () {
+      push([5, 0, 0, 0, 0]);
+    };
     M.probe = probe;
     // The field black at once: only pixels that change are painted later, and
     // a canvas not yet painted shows what lies under it (the walls' colour).
@@ -221,8 +225,8 @@ mergeInto(LibraryManager.library, {
   },
 
   // The next input event the page's handlers queued: kind (0 move, 1 press,
-  // 2 release, 3 sound switched, 4 the pause key), x, y, button (1 left, 2
-  // middle, 3 right), double.
+  // 2 release, 3 sound switched, 4 the pause key, 5 volume changed), x, y,
+  // button (1 left, 2 middle, 3 right), double.
   morvane_next_input__deps: ['$morvaneField'],
   morvane_next_input: function (out) {
     var q = morvaneField.input;
@@ -243,6 +247,20 @@ mergeInto(LibraryManager.library, {
     var P = morvaneField.presenter;
     P.log(P.probe.presents);
     P.present();
+  },
+
+  // The page's volume, 0 to 10.
+  morvane_volume__deps: ['$morvanePage'],
+  morvane_volume: function () {
+    var v = morvanePage().volume;
+    return typeof v == 'number' ? v : 10;
+  },
+
+  // A pad's shoulder button: the page's volume a step down or up.
+  morvane_volume_step__deps: ['$morvanePage'],
+  morvane_volume_step: function (step) {
+    var M = morvanePage();
+    if (M.onVolume) M.onVolume(step);
   },
 
   morvane_muted__deps: ['$morvanePage'],

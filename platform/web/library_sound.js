@@ -85,7 +85,7 @@ mergeInto(LibraryManager.library, {
 
   // Starts the wave of that key and size, cutting off the one playing; any
   // other key or size only stops the sound.
-  morvane_sound_play__deps: ['$morvaneWebAudio'],
+  morvane_sound_play__deps: ['$morvaneWebAudio', '$morvanePage'],
   morvane_sound_play: function (key, size) {
     var A = morvaneWebAudio.player;
     if (!A) return;
@@ -100,9 +100,21 @@ mergeInto(LibraryManager.library, {
     if (ctx.state == 'suspended') ctx.resume();
     var source = ctx.createBufferSource();
     source.buffer = wave.buffer;
-    source.connect(ctx.destination);
+    // The player's volume, 0 to 10 in steps of 3 dB as on the desktop; at
+    // 10 the wave plays as it is, with nothing between it and the output.
+    var volume = morvanePage().volume;
+    var through = null;
+    if (typeof volume == 'number' && volume < 10) {
+      through = ctx.createGain();
+      through.gain.value = volume <= 0 ? 0 : Math.pow(10, -3 * (10 - volume) / 20);
+      through.connect(ctx.destination);
+      source.connect(through);
+    } else {
+      source.connect(ctx.destination);
+    }
     source.onended = function () {
       source.disconnect();
+      if (through) through.disconnect();
       if (A.playing !== source) return;
       A.playing = null;
       A.silent();

@@ -17,6 +17,8 @@ const probe = {
   // What the canvas hands its drawing to (an OffscreenCanvas), or the canvas itself.
   surface: () => (window.Module && Module.morvane && Module.morvane.surface) || document.getElementById('canvas'),
   muted: () => !!(window.Module && Module.morvane && Module.morvane.muted),
+  // The page's volume, 0 to 10.
+  volume: () => (window.Module && Module.morvane ? Module.morvane.volume : null),
   // Whether the page tells the game to hold the faces' expressions.
   calm: () => !!(window.Module && Module.morvane && Module.morvane.calm),
   // The page's own choice of scale for the field.

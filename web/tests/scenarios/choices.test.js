@@ -1,9 +1,10 @@
-// The page's choices kept across reloads: the sound and calm faces, and a
-// browser whose storage is blocked or full, where they hold for the visit.
+// The page's choices kept across reloads: the sound, its volume and calm
+// faces, and a browser whose storage is blocked or full, where they hold for
+// the visit. The volume and the sound are shown over the field for a moment.
 'use strict';
 const { test } = require('node:test');
 const { sharedBrowser, openPage, noProblems, waitForMenu } = require('../lib/browser.js');
-const { check } = require('../lib/check.js');
+const { check, until } = require('../lib/check.js');
 const { easy } = require('../lib/config.js');
 const { fieldBox, fieldPoint } = require('../lib/geometry.js');
 
@@ -100,6 +101,48 @@ test('the sound and calm choices survive a reload', async (t) => {
     const back = await page.evaluate(choices);
     await check(t, 'switched back, and so after the next reload', back.sound === 'Sound on' && !back.muted && !back.gameCalm,
       JSON.stringify(back));
+  } finally {
+    await context.close();
+  }
+});
+
+// A digest of what the canvas shows over a rectangle of the field, as
+// window.__shownHash in the page.
+function defineShownHash() {
+  window.__shownHash = (r) => {
+    const c = window.__probe.surface();
+    const k = c.width / 500;
+    const d = c.getContext('2d').getImageData(r.x * k, r.y * k, r.w * k, r.h * k).data;
+    let h = 2166136261;
+    for (let i = 0; i < d.length; i++) h = Math.imul(h ^ d[i], 16777619) >>> 0;
+    return h;
+  };
+}
+
+test('the volume keys step it, say so over the field for a moment, and it survives a reload', async (t) => {
+  const { context, page } = await openPage(shared.browser, { problems, label: 'volume', init: [defineShownHash] });
+  try {
+    await page.goto(`http://127.0.0.1:${shared.served.port}/`);
+    await waitForMenu(page);
+    // Where a passing notice shows over the 500 x 420 field: near its top.
+    const top = { x: 100, y: 0, w: 300, h: 40 };
+    const bare = await page.evaluate((r) => window.__shownHash(r), top);
+    await check(t, 'a first visit: full volume', (await page.evaluate(() => window.__probe.volume())) === 10);
+    for (let i = 0; i < 3; i++) await page.keyboard.press('Minus');
+    await check(t, 'three steps down: 7', (await page.evaluate(() => window.__probe.volume())) === 7);
+    const shown = await until(page, ([r, b]) => window.__shownHash(r) !== b, [top, bare], 1000);
+    await check(t, 'the volume shows over the field', shown === true);
+    const gone = await until(page, ([r, b]) => window.__shownHash(r) === b, [top, bare], 3000);
+    await check(t, 'and is gone again after a moment, the field as it was', gone === true);
+    await page.locator('#sound').click();
+    await page.keyboard.press('Equal');
+    const after = await page.evaluate(() => ({ volume: window.__probe.volume(), muted: window.__probe.muted(),
+      sound: document.getElementById('sound').textContent }));
+    await check(t, 'a step up with the sound off: 8, and the sound on again',
+      after.volume === 8 && !after.muted && after.sound === 'Sound on', JSON.stringify(after));
+    await page.reload();
+    await waitForMenu(page);
+    await check(t, 'after a reload: still 8', (await page.evaluate(() => window.__probe.volume())) === 8);
   } finally {
     await context.close();
   }
