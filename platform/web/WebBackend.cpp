@@ -161,6 +161,8 @@ public:
         return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::floor(emscripten_get_now())));
     }
 
+    void showPaused(bool on) override { morvane_paused(on ? 1 : 0); }
+
     // Copies the rectangles into the canvas's pixels (RGBA bytes) and marks
     // for the page to paint only the part of each that changed: the game
     // redraws the ball every tick, also while it rests on the bar, and a
