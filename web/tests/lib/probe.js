@@ -19,6 +19,8 @@ const probe = {
   muted: () => !!(window.Module && Module.morvane && Module.morvane.muted),
   // Whether the page tells the game to hold the faces' expressions.
   calm: () => !!(window.Module && Module.morvane && Module.morvane.calm),
+  // Whether the program says the player's pause is on.
+  paused: () => !!(window.Module && Module.morvane && Module.morvane.paused),
   // The page's own choice of scale for the field.
   layout: () => window.morvaneLayout,
 };
