@@ -17,6 +17,7 @@ var controls = document.getElementById('controls');
 var fullscreenButton = document.getElementById('fullscreen');
 var soundButton = document.getElementById('sound');
 var calmButton = document.getElementById('calm');
+var pauseButton = document.getElementById('pause');
 var field = { w: 500, h: 420 };
 var gap = 12;
 
@@ -173,6 +174,20 @@ window.addEventListener('keydown', function (e) {
   if (pause && Module.morvane.pause) Module.morvane.pause();
 }, true);
 
+// Pause on a touch screen, where there is no P to press: the button is the
+// key. Its label follows the program, which alone knows whether a pause
+// took (the menu and the result picture have none) and also pauses by
+// itself when the page is hidden.
+function showPaused(on) {
+  pauseButton.textContent = on ? 'Resume' : 'Pause';
+  pauseButton.setAttribute('aria-pressed', String(on));
+}
+pauseButton.addEventListener('click', function () {
+  if (Module.morvane.pause) Module.morvane.pause();
+});
+// The button comes and goes with the pointer (index.html): the controls change size.
+matchMedia('(pointer: coarse)').addEventListener('change', layout);
+
 var Module = {
   canvas: canvas,
   locateFile: function (name) { return name.endsWith('.wasm') ? WASM : name; },
@@ -200,6 +215,7 @@ var Module = {
   //
   // Set by the page before the program starts:
   //   onOpened()      the game has set up its canvas;
+  //   onPaused(on)    the player's pause began or ended;
   //   onFullscreen()  the fullscreen switch (a pad's Back);
   //   calm            whether the player chose calm faces;
   //   volume          the volume, 0 to 10 (the sound reads it at each play);
@@ -208,6 +224,7 @@ var Module = {
   //   surface         what to resize: the canvas, or the OffscreenCanvas it
   //                   handed its drawing to (a new size clears it);
   //   redraw()        paints the whole field (after such a resize);
+  //   paused          whether the player's pause is on (read it, do not set it);
   //   sound(on)       switches the sound on or off;
   //   muted           whether it is off (read it, do not set it);
   //   volumeShown()   the volume changed: the program shows it;
@@ -220,6 +237,7 @@ var Module = {
   //     field()       the RGBA bytes of the field last handed over, 500 x 420,
   //                   or null before the first paint.
   morvane: {
+    onPaused: showPaused,
     onFullscreen: toggleFullscreen,
     onVolume: stepVolume,
     volume: startVolume,

@@ -175,6 +175,7 @@ public:
         notices_.last(on ? std::optional<NoticeContent>(NoticeContent{"Paused - P, a click or a tap goes on"})
                          : std::nullopt);
         stepNotices();
+        morvane_paused(on ? 1 : 0);
     }
 
     // Copies the rectangles into the canvas's pixels (RGBA bytes) and marks

@@ -32,6 +32,8 @@ void morvane_volume_step(int step);
 int morvane_calm();
 // The page's fullscreen switch.
 void morvane_fullscreen();
+// The player's pause began (1) or ended (0).
+void morvane_paused(int on);
 
 // Web Audio's player, with the desktop's buffer length in seconds.
 void morvane_audio_open(double latency);

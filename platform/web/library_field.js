@@ -281,4 +281,14 @@ mergeInto(LibraryManager.library, {
     var M = morvanePage();
     if (M.onFullscreen) M.onFullscreen();
   },
+
+  // The player's pause began (1) or ended (0), however it came: the page's
+  // pause button shows it. Only a game or a pause of its own can be paused,
+  // so the page cannot tell from its own keys and taps.
+  morvane_paused__deps: ['$morvanePage'],
+  morvane_paused: function (on) {
+    var M = morvanePage();
+    M.paused = on != 0;
+    if (M.onPaused) M.onPaused(M.paused);
+  },
 });

@@ -21,6 +21,8 @@ const probe = {
   volume: () => (window.Module && Module.morvane ? Module.morvane.volume : null),
   // Whether the page tells the game to hold the faces' expressions.
   calm: () => !!(window.Module && Module.morvane && Module.morvane.calm),
+  // Whether the program says the player's pause is on.
+  paused: () => !!(window.Module && Module.morvane && Module.morvane.paused),
   // The page's own choice of scale for the field.
   layout: () => window.morvaneLayout,
 };

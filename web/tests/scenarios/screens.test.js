@@ -70,6 +70,16 @@ for (const s of screens) {
       await check(t, `${s.name}: the photosensitivity note shows whole, clear of the field`, /photosensitivity/i.test(note.text) && note.w > 0 &&
         note.x >= 0 && note.y >= 0 && note.x + note.w <= view.w && note.y + note.h <= view.h && clear,
         `${fmt(note.w)} x ${fmt(note.h)} at ${fmt(note.x)}, ${fmt(note.y)}`);
+      // The pause button where a finger is the pointer: whole in view, clear of the field; none for a mouse.
+      const pause = await page.evaluate(() => {
+        const r = document.getElementById('pause').getBoundingClientRect();
+        return { x: r.x, y: r.y, w: r.width, h: r.height };
+      });
+      const pauseClear = pause.x >= box.x + box.width + frame || pause.x + pause.w <= box.x - frame || pause.y >= box.y + box.height + frame ||
+        pause.y + pause.h <= box.y - frame;
+      const pauseWhole = pause.w > 0 && pause.x >= 0 && pause.y >= 0 && pause.x + pause.w <= view.w && pause.y + pause.h <= view.h && pauseClear;
+      await check(t, s.touch ? `${s.name}: the pause button shows whole, clear of the field` : `${s.name}: no pause button for a mouse`,
+        s.touch ? pauseWhole : pause.w === 0, `${fmt(pause.w)} x ${fmt(pause.h)} at ${fmt(pause.x)}, ${fmt(pause.y)}`);
       const at = (p) => fieldPoint(box, p);
       if (s.touch) await page.touchscreen.tap(at(easy).x, at(easy).y);
       else await page.mouse.click(at(easy).x, at(easy).y);
