@@ -99,6 +99,16 @@ protected:
         std::sort(names.begin(), names.end());
         return names;
     }
+    // A choice an option makes is kept, start after start, until an option
+    // says otherwise: each case starts with its options, on the file the one
+    // before left, and `get` reads the choice's value after the start.
+    struct Remembered {
+        std::vector<const char*> args;
+        int value;
+        const char* after;  // the file afterwards; null: no file
+    };
+    template <typename Get>
+    void expectRemembered(const std::vector<Remembered>& cases, Get get);
     // A keeper of the test's file whose lines are collected in `said`.
     platform::ChoiceKeeper keeper() {
         return platform::ChoiceKeeper(platform::settingsPath(), [this](const std::string& l) { said.push_back(l); });
@@ -131,6 +141,23 @@ inline int start(std::vector<const char*> args, platform::ChoiceKeeper& keeper, 
     argv.push_back(nullptr);
     out = ScreenChoices{};
     return ReadStartupChoices(static_cast<int>(argv.size() - 1), argv.data(), keeper, out);
+}
+
+template <typename Get>
+void Settings::expectRemembered(const std::vector<Remembered>& cases, Get get) {
+    for (const Remembered& c : cases) {
+        std::string name;
+        for (const char* a : c.args) name += std::string(" ") + a;
+        platform::ChoiceKeeper k = keeper();
+        ScreenChoices got;
+        ASSERT_EQ(start(c.args, k, got), -1) << name;
+        EXPECT_EQ(get(got), c.value) << name;
+        EXPECT_EQ(exists(path), c.after != nullptr) << name;
+        if (c.after) {
+            EXPECT_EQ(readLines(), std::string("# Morvane remembers the window and sound choices here.\n") + c.after)
+                << name;
+        }
+    }
 }
 
 inline const std::string remembered = "[screen]\nscale = 3\nfullscreen = true\n[sound]\nmute = false\n";

@@ -362,64 +362,30 @@ TEST_F(Settings, TheDefaultScaleIsNotWrittenByALaterChoice) {
     EXPECT_TRUE(said.empty()) << saidText();
 }
 
-// The automatic pause is on until the player says otherwise, and then stays
-// as the player left it, start after start.
+// The automatic pause is on until the player says otherwise.
 TEST_F(Settings, TheAutomaticPauseIsRemembered) {
-    struct Case {
-        std::vector<const char*> args;
-        bool autopause;
-        const char* after;  // the file afterwards; null: no file
-    };
-    const Case cases[] = {
-        {{}, true, nullptr},
-        {{"--no-autopause"}, false, "[game]\nautopause = false\n"},
-        {{}, false, "[game]\nautopause = false\n"},
-        {{"--no-autopause", "--autopause"}, true, "[game]\nautopause = true\n"},
-        {{"--mute"}, true, "[game]\nautopause = true\n\n[sound]\nmute = true\n"},
-    };
-    for (const Case& c : cases) {
-        std::string name;
-        for (const char* a : c.args) name += std::string(" ") + a;
-        platform::ChoiceKeeper k = keeper();
-        ScreenChoices got;
-        ASSERT_EQ(start(c.args, k, got), -1) << name;
-        EXPECT_EQ(got.autopause, c.autopause) << name;
-        EXPECT_EQ(exists(path), c.after != nullptr) << name;
-        if (c.after) {
-            EXPECT_EQ(readLines(), std::string("# Morvane remembers the window and sound choices here.\n") + c.after)
-                << name;
-        }
-    }
+    expectRemembered(
+        {
+            {{}, true, nullptr},
+            {{"--no-autopause"}, false, "[game]\nautopause = false\n"},
+            {{}, false, "[game]\nautopause = false\n"},
+            {{"--no-autopause", "--autopause"}, true, "[game]\nautopause = true\n"},
+            {{"--mute"}, true, "[game]\nautopause = true\n\n[sound]\nmute = true\n"},
+        },
+        [](const ScreenChoices& c) { return c.autopause ? 1 : 0; });
 }
 
-// The volume, like the sound switch, is remembered in [sound]; an option
-// changes it for good, and a file's value holds when none is given.
+// The volume, like the sound switch, is kept in [sound].
 TEST_F(Settings, TheVolumeIsRemembered) {
-    struct Case {
-        std::vector<const char*> args;
-        int volume;
-        const char* after;  // the file afterwards; null: no file
-    };
-    const Case cases[] = {
-        {{}, ScreenChoices::MaxVolume, nullptr},
-        {{"--volume", "4"}, 4, "[sound]\nvolume = 4\n"},
-        {{}, 4, "[sound]\nvolume = 4\n"},
-        {{"--volume=0", "--mute"}, 0, "[sound]\nvolume = 0\nmute = true\n"},
-        {{"--volume", "10"}, 10, "[sound]\nvolume = 10\nmute = true\n"},
-    };
-    for (const Case& c : cases) {
-        std::string name;
-        for (const char* a : c.args) name += std::string(" ") + a;
-        platform::ChoiceKeeper k = keeper();
-        ScreenChoices got;
-        ASSERT_EQ(start(c.args, k, got), -1) << name;
-        EXPECT_EQ(got.volume, c.volume) << name;
-        EXPECT_EQ(exists(path), c.after != nullptr) << name;
-        if (c.after) {
-            EXPECT_EQ(readLines(), std::string("# Morvane remembers the window and sound choices here.\n") + c.after)
-                << name;
-        }
-    }
+    expectRemembered(
+        {
+            {{}, ScreenChoices::MaxVolume, nullptr},
+            {{"--volume", "4"}, 4, "[sound]\nvolume = 4\n"},
+            {{}, 4, "[sound]\nvolume = 4\n"},
+            {{"--volume=0", "--mute"}, 0, "[sound]\nvolume = 0\nmute = true\n"},
+            {{"--volume", "10"}, 10, "[sound]\nvolume = 10\nmute = true\n"},
+        },
+        [](const ScreenChoices& c) { return c.volume; });
 }
 
 TEST_F(Settings, ASaveChangesOnlyTheValueThatChanged) {

@@ -18,33 +18,14 @@ The strip (a 24-bit BMP; the game's own BMP reader loads it):
     on one baseline.
 Fixed input, no randomness: reruns give identical files.
 """
-import os
-import struct
-
 import numpy as np
 from PIL import Image, ImageDraw, ImageFont
 
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
+from strips import write_bmp  # the same BMP writer as the sprites'
+
 FACE = '/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf'
 SIZE = 12
 FIRST, LAST = 32, 126
-
-
-def write_bmp(name, img, ppm):
-    """24-bit bottom-up BMP with a plain BITMAPINFOHEADER (as strips.py)."""
-    a = np.asarray(img.convert('RGB'), dtype=np.uint8)
-    h, w, _ = a.shape
-    stride = (w * 3 + 3) & ~3
-    rows = bytearray()
-    pad = bytes(stride - w * 3)
-    for y in range(h - 1, -1, -1):
-        rows += a[y, :, ::-1].tobytes() + pad
-    size = 54 + len(rows)
-    head = struct.pack('<2sIHHI', b'BM', size, 0, 0, 54)
-    info = struct.pack('<IiiHHIIiiII', 40, w, h, 1, 24, 0, len(rows),
-                       ppm, ppm, 0, 0)
-    with open(os.path.join(OUT, name), 'wb') as f:
-        f.write(head + info + bytes(rows))
 
 
 def clean(cov):
