@@ -235,7 +235,8 @@ var Module = {
   //     pending()     a copy of the rectangles [x, y, w, h] handed over and
   //                   not yet painted,
   //     field()       the RGBA bytes of the field last handed over, 500 x 420,
-  //                   or null before the first paint.
+  //                   with any notice over it as the canvas shows it, or
+  //                   null before the first paint.
   morvane: {
     onPaused: showPaused,
     onFullscreen: toggleFullscreen,
