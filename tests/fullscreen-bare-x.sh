@@ -5,17 +5,10 @@
 # Usage: fullscreen-bare-x.sh GAME
 set -u
 game="$1"
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "fullscreen-bare-x: no $tool here, skipped"; exit 77; }
-done
-export SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-# shellcheck source=scripts/lib/xvfb.sh
-. "$(dirname "$0")/../scripts/lib/xvfb.sh"
-cfg="$(mktemp -d)"
-export XDG_CONFIG_HOME="$cfg"
+# shellcheck source=tests/on-x.sh
+. "$(dirname "$0")/on-x.sh" fullscreen-bare-x xdotool
 app=
-trap 'kill $app 2>/dev/null; xvfb_stop_all; rm -rf "$cfg"' EXIT
+trap 'kill $app 2>/dev/null; on_x_end' EXIT
 xvfb_start 1024x768x24 || exit 1
 status=0
 

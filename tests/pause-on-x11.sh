@@ -6,17 +6,10 @@
 # Usage: pause-on-x11.sh GAME
 set -u
 game="$1"
-for tool in Xvfb xdotool xprop import; do
-  command -v "$tool" >/dev/null || { echo "pause-on-x11: no $tool here, skipped"; exit 77; }
-done
-export SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-# shellcheck source=scripts/lib/xvfb.sh
-. "$(dirname "$0")/../scripts/lib/xvfb.sh"
-cfg="$(mktemp -d)"
-export XDG_CONFIG_HOME="$cfg"
+# shellcheck source=tests/on-x.sh
+. "$(dirname "$0")/on-x.sh" pause-on-x11 xdotool xprop import
 apps=()
-trap 'kill "${apps[@]}" 2>/dev/null; xvfb_stop_all; rm -rf "$cfg"' EXIT
+trap 'kill "${apps[@]}" 2>/dev/null; on_x_end' EXIT
 xvfb_start 1280x1024x24 || exit 1
 status=0
 

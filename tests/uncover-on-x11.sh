@@ -7,17 +7,10 @@
 set -u
 game="$1"
 helper="$2"
-for tool in Xvfb xdotool; do
-  command -v "$tool" >/dev/null || { echo "uncover-on-x11: no $tool here, skipped"; exit 77; }
-done
-export SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY
-# shellcheck source=scripts/lib/xvfb.sh
-. "$(dirname "$0")/../scripts/lib/xvfb.sh"
-cfg="$(mktemp -d)"
-export XDG_CONFIG_HOME="$cfg"
+# shellcheck source=tests/on-x.sh
+. "$(dirname "$0")/on-x.sh" uncover-on-x11 xdotool
 app=
-trap 'kill $app 2>/dev/null; xvfb_stop_all; rm -rf "$cfg"' EXIT
+trap 'kill $app 2>/dev/null; on_x_end' EXIT
 status=0
 
 # run SCREEN HELPER-PLACE GAME-OPTIONS...

@@ -9,17 +9,11 @@
 set -u
 game="$1"
 desktop="$2"
-for tool in Xvfb xdotool xprop; do
-  command -v "$tool" >/dev/null || { echo "window-on-x11: no $tool here, skipped"; exit 77; }
-done
-export SDL_AUDIODRIVER=dummy
-unset SDL_VIDEODRIVER WAYLAND_DISPLAY SDL_VIDEO_X11_WMCLASS SDL_VIDEO_WAYLAND_WMCLASS
-# shellcheck source=scripts/lib/xvfb.sh
-. "$(dirname "$0")/../scripts/lib/xvfb.sh"
-cfg="$(mktemp -d)"
-export XDG_CONFIG_HOME="$cfg"
+# shellcheck source=tests/on-x.sh
+. "$(dirname "$0")/on-x.sh" window-on-x11 xdotool xprop
+unset SDL_VIDEO_X11_WMCLASS SDL_VIDEO_WAYLAND_WMCLASS
 app=
-trap 'kill $app 2>/dev/null; xvfb_stop_all; rm -rf "$cfg"' EXIT
+trap 'kill $app 2>/dev/null; on_x_end' EXIT
 xvfb_start 3840x2160x24 || exit 1
 status=0
 
