@@ -85,6 +85,20 @@ int NoticeBoard::wait(std::uint32_t nowMs) const {
     return static_cast<int>(FadeStepMs - (elapsed - HoldMs) % FadeStepMs);
 }
 
+bool empty(const TRect& r) { return r.Width() <= 0 || r.Height() <= 0; }
+
+TRect joined(const TRect& a, const TRect& b) {
+    if (empty(a)) return b;
+    if (empty(b)) return a;
+    return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
+                 std::max(a.Bottom, b.Bottom)};
+}
+
+TRect common(const TRect& a, const TRect& b) {
+    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
+    return empty(r) ? TRect{0, 0, 0, 0} : r;
+}
+
 TRect placeNotice(const TRect& f, int windowW, int windowH, int k, int w, int h, bool lasting) {
     const int nw = w * k, nh = h * k, gap = 2 * k;
     const int x = std::clamp(f.Left + (f.Width() - nw) / 2, 0, std::max(0, windowW - nw));

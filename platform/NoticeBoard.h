@@ -59,6 +59,13 @@ private:
     int maxWidth_ = 480;
 };
 
+// Rectangles as the notices' places are reckoned: an empty one holds nothing.
+bool empty(const TRect& r);
+// The smallest rectangle holding both.
+TRect joined(const TRect& a, const TRect& b);
+// The part both share, or an empty rectangle.
+TRect common(const TRect& a, const TRect& b);
+
 // Where a notice of w x h of its own pixels, shown k times larger, goes in a
 // window of windowW x windowH that shows the field at `field`: in the band
 // below or above the field (past a frame k wide) where there is room, else

@@ -46,21 +46,6 @@ SDL_Rect sdlRect(const TRect& r) { return SDL_Rect{r.Left, r.Top, r.Width(), r.H
 
 TRect fromSdl(const SDL_Rect& r) { return TRect{r.x, r.y, r.x + r.w, r.y + r.h}; }
 
-bool empty(const TRect& r) { return r.Width() <= 0 || r.Height() <= 0; }
-
-// The smallest rectangle holding both; an empty one holds nothing.
-TRect joined(const TRect& a, const TRect& b) {
-    if (empty(a)) return b;
-    if (empty(b)) return a;
-    return TRect{std::min(a.Left, b.Left), std::min(a.Top, b.Top), std::max(a.Right, b.Right),
-                 std::max(a.Bottom, b.Bottom)};
-}
-
-TRect common(const TRect& a, const TRect& b) {
-    TRect r{std::max(a.Left, b.Left), std::max(a.Top, b.Top), std::min(a.Right, b.Right), std::min(a.Bottom, b.Bottom)};
-    return empty(r) ? TRect{0, 0, 0, 0} : r;
-}
-
 // What the notices say: short, and how to go on where the game waits for it.
 constexpr const char* PausedText = "Paused - P, Esc, a click or Start goes on";
 

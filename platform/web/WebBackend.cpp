@@ -212,10 +212,8 @@ public:
             if (x0 >= x1) continue;
             morvane_mark(x0, y0, x1 - x0, y1 - y0);
             // The notice again over what changed beneath it.
-            const TRect changed{x0, y0, x1, y1};
-            const TRect under{std::max(changed.Left, noticeAt_.Left), std::max(changed.Top, noticeAt_.Top),
-                              std::min(changed.Right, noticeAt_.Right), std::min(changed.Bottom, noticeAt_.Bottom)};
-            if (under.Width() > 0 && under.Height() > 0) composeNotice(under);
+            const TRect under = common(TRect{x0, y0, x1, y1}, noticeAt_);
+            if (!empty(under)) composeNotice(under);
         }
         morvane_present();
     }
@@ -230,16 +228,8 @@ public:
         noticeAt_ = p ? placeNotice(TRect{0, 0, width_, height_}, width_, height_, 1, p->width, p->height,
                                     notices_.showingLasting())
                       : TRect{0, 0, 0, 0};
-        TRect area = noticeAt_;
-        if (before.Width() > 0 && area.Width() > 0) {
-            area = TRect{std::min(before.Left, area.Left), std::min(before.Top, area.Top),
-                         std::max(before.Right, area.Right), std::max(before.Bottom, area.Bottom)};
-        } else if (before.Width() > 0) {
-            area = before;
-        }
-        area = TRect{std::max(area.Left, 0), std::max(area.Top, 0), std::min(area.Right, width_),
-                     std::min(area.Bottom, height_)};
-        if (area.Width() <= 0 || area.Height() <= 0) return;
+        const TRect area = common(joined(before, noticeAt_), TRect{0, 0, width_, height_});
+        if (empty(area)) return;
         composeNotice(area);
         morvane_mark(area.Left, area.Top, area.Width(), area.Height());
         morvane_present();
